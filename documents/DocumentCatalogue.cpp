@@ -1,0 +1,8 @@
+#include "DocumentCatalogue.h"
+
+#include "ExtractAndOpen.h"
+
+QString TargetPath(const TDocumentEntry &entry)
+{
+    return ExtractionFolder() + u'/' + entry.FileName;
+}

@@ -1,0 +1,186 @@
+// Presses that need a process of their own or a real program on the other side.
+
+#include "TestSupport.h"
+#include "documents/ExtractAndOpen.h"
+#include "platform/Exception.h"
+#include "resources/TResourceStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+const QString pressHelper = QStringLiteral(QORVANE_PRESS_HELPER);
+
+QByteArray embedded(QLatin1StringView name)
+{
+    const TResourceStream stream(name, QStringLiteral("FILE"));
+    return QByteArray(stream.Memory(), stream.Size());
+}
+
+QProcessEnvironment environmentWithHome(const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    return environment;
+}
+
+// Whether any process on the machine has the file open.
+bool openAnywhere(const QString &fileName)
+{
+    const QString wanted = QFileInfo(fileName).canonicalFilePath();
+    const QStringList processes
+        = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : processes) {
+        const QDir fds(QStringLiteral("/proc/") + pid + u"/fd");
+        const QStringList entries
+            = fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &fd : entries) {
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget() == wanted)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A disk that fills up during the write: here a file size limit on the pressing process.
+TEST(ExtractAndOpenInAProcess, ShortWriteFailsAndLeavesTheTruncatedFile)
+{
+    const TemporaryHome home;
+    const TDocumentEntry &entry = DocumentCatalogue.Row(2);
+    ASSERT_TRUE(QDir().mkpath(ExtractionFolder()));
+    ASSERT_TRUE(writeFile(TargetPath(entry), QByteArray(200000, 'o')));
+    const qint64 limit = 4096;
+
+    QByteArray output;
+    const int exitCode = runProgram(pressHelper,
+        { QStringLiteral("--file-size-limit"), QString::number(limit), QStringLiteral("--row"),
+            QStringLiteral("2") },
+        environmentWithHome(home.path()), &output);
+
+    EXPECT_EQ(exitCode, 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("error: Stream write error\n")) << output.toStdString();
+    EXPECT_TRUE(output.contains("open descriptors: 0\n")) << output.toStdString();
+    // The file stays, truncated, holding the bytes that were written.
+    EXPECT_EQ(readFile(TargetPath(entry)), embedded(entry.ResourceName).left(limit));
+}
+
+TEST(ExtractAndOpenInAProcess, FileSizeLimitOfZeroStillWritesAnEmptyDocument)
+{
+    const TemporaryHome home;
+    QByteArray output;
+    const int exitCode = runProgram(pressHelper,
+        { QStringLiteral("--file-size-limit"), QStringLiteral("0"), QStringLiteral("EMPTY"),
+            QStringLiteral("Empty.doc") },
+        environmentWithHome(home.path()), &output);
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_EQ(QFileInfo(ExtractionFolder() + u"/Empty.doc").size(), 0);
+}
+
+// The application a previous press started: the office program keeps the document open for
+// the whole session without a lock the kernel enforces.
+TEST(ExtractAndOpenInAProcess, DocumentOpenInTheOfficeProgramIsLeftAlone)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    ASSERT_FALSE(office.isEmpty()) << "soffice is not installed (scripts/test installs it)";
+
+    const TemporaryHome home;
+    OpenerCapture opener;
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    ASSERT_TRUE(QDir().mkpath(ExtractionFolder()));
+    // Another document under this row's name, so that a rewrite would show.
+    const QByteArray shown = embedded(QLatin1StringView("DOC2"));
+    ASSERT_TRUE(writeFile(TargetPath(entry), shown));
+
+    QProcess process;
+    process.setProcessEnvironment(environmentWithHome(home.path()));
+    process.setChildProcessModifier([] { ::setsid(); });
+    process.start(office,
+        { QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+            QStringLiteral("-env:UserInstallation=file://") + home.path() + u"/office-profile",
+            TargetPath(entry) });
+    ASSERT_TRUE(process.waitForStarted());
+    const qint64 group = process.processId();
+    struct Stop
+    {
+        qint64 group;
+        ~Stop() { ::kill(-static_cast<pid_t>(group), SIGKILL); }
+    } stop { group };
+
+    ASSERT_TRUE(waitFor([&] { return openAnywhere(TargetPath(entry)); }, 120000))
+        << "the office program did not open the document";
+
+    try {
+        ExtractAndOpen(entry, 0);
+        ADD_FAILURE() << "the press rewrote a document open in the office program";
+    } catch (const EFCreateError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Cannot create file ") + TargetPath(entry));
+    }
+    EXPECT_EQ(readFile(TargetPath(entry)), shown);
+    EXPECT_TRUE(opener.requests.isEmpty());
+}
+
+// The real opener of a plain X11 session, with a handler of the test's own registered for
+// Word documents. The handler holds on until the test lets it go, so the press returning
+// first shows that the program does not wait for it.
+TEST(ExtractAndOpenInAProcess, RealDesktopOpenerReceivesTheExactPath)
+{
+    for (const char *tool : { "xdg-open", "Xvfb", "mimetype" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+
+    const TemporaryHome home;
+    const QString dataHome = home.path() + u"/data";
+    const QString configHome = home.path() + u"/config";
+    const QString log = home.path() + u"/opened.log";
+    const QString release = home.path() + u"/release";
+    const QString handler = home.path() + u"/handler.sh";
+    ASSERT_TRUE(QDir().mkpath(dataHome + u"/applications"));
+    ASSERT_TRUE(QDir().mkpath(configHome));
+    ASSERT_TRUE(writeFile(handler,
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$1\" >> \""
+            + QFile::encodeName(log)
+            + "\"\n"
+              "for i in $(seq 600); do [ -e \""
+            + QFile::encodeName(release) + "\" ] && exit 0; sleep 0.1; done\n"));
+    ASSERT_TRUE(
+        QFile::setPermissions(handler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(writeFile(dataHome + u"/applications/qorvane-test-opener.desktop",
+        "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + QFile::encodeName(handler)
+            + " %f\nMimeType=application/msword;\nNoDisplay=true\n"));
+    ASSERT_TRUE(writeFile(configHome + u"/mimeapps.list",
+        "[Default Applications]\napplication/msword=qorvane-test-opener.desktop\n"));
+
+    QProcessEnvironment environment = environmentWithHome(home.path());
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    QByteArray output;
+    const int exitCode = runProgram(
+        pressHelper, { QStringLiteral("--row"), QStringLiteral("3") }, environment, &output);
+    ASSERT_EQ(exitCode, 0) << output.toStdString();
+
+    const QString target = TargetPath(DocumentCatalogue.Row(3));
+    EXPECT_EQ(readFile(target), embedded(QLatin1StringView("DOC3")));
+    EXPECT_TRUE(waitFor([&] { return fileExists(log); }, 30000)) << "the handler was never started";
+    EXPECT_EQ(readFile(log), QFile::encodeName(target) + '\n');
+    writeFile(release, {});
+}
