@@ -142,36 +142,9 @@ TEST(ExtractAndOpenInAProcess, RealDesktopOpenerReceivesTheExactPath)
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
 
     const TemporaryHome home;
-    const QString dataHome = home.path() + u"/data";
-    const QString configHome = home.path() + u"/config";
-    const QString log = home.path() + u"/opened.log";
-    const QString release = home.path() + u"/release";
-    const QString handler = home.path() + u"/handler.sh";
-    ASSERT_TRUE(QDir().mkpath(dataHome + u"/applications"));
-    ASSERT_TRUE(QDir().mkpath(configHome));
-    ASSERT_TRUE(writeFile(handler,
-        "#!/bin/sh\n"
-        "printf '%s\\n' \"$1\" >> \""
-            + QFile::encodeName(log)
-            + "\"\n"
-              "for i in $(seq 600); do [ -e \""
-            + QFile::encodeName(release) + "\" ] && exit 0; sleep 0.1; done\n"));
-    ASSERT_TRUE(
-        QFile::setPermissions(handler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    ASSERT_TRUE(writeFile(dataHome + u"/applications/qorvane-test-opener.desktop",
-        "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + QFile::encodeName(handler)
-            + " %f\nMimeType=application/msword;\nNoDisplay=true\n"));
-    ASSERT_TRUE(writeFile(configHome + u"/mimeapps.list",
-        "[Default Applications]\napplication/msword=qorvane-test-opener.desktop\n"));
-
-    QProcessEnvironment environment = environmentWithHome(home.path());
-    environment.insert(QStringLiteral("DISPLAY"), server.display());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
-    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const TestOpener opener(home.path() + u"/opener", true);
+    QProcessEnvironment environment = opener.environment(server.display());
+    environment.insert(QStringLiteral("HOME"), home.path());
 
     QByteArray output;
     const int exitCode = runProgram(
@@ -180,7 +153,7 @@ TEST(ExtractAndOpenInAProcess, RealDesktopOpenerReceivesTheExactPath)
 
     const QString target = TargetPath(DocumentCatalogue.Row(3));
     EXPECT_EQ(readFile(target), embedded(QLatin1StringView("DOC3")));
-    EXPECT_TRUE(waitFor([&] { return fileExists(log); }, 30000)) << "the handler was never started";
-    EXPECT_EQ(readFile(log), QFile::encodeName(target) + '\n');
-    writeFile(release, {});
+    EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+        << "the handler was never started";
+    EXPECT_EQ(opener.requests(), QFile::encodeName(target) + '\n');
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
@@ -115,6 +116,113 @@ Xvfb::Xvfb()
 Xvfb::~Xvfb()
 {
     stopChild(m_pid);
+}
+
+TestOpener::TestOpener(const QString &root, bool held)
+    : m_root(root)
+{
+    const QByteArray handler = QFile::encodeName(root + u"/handler.sh");
+    const QByteArray release = QFile::encodeName(root + u"/release");
+    QDir().mkpath(root + u"/data/applications");
+    QDir().mkpath(root + u"/config");
+    QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(log()) + "'\n";
+    if (held)
+        script += "for i in $(seq 600); do [ -e '" + release + "' ] && exit 0; sleep 0.1; done\n";
+    writeFile(QString::fromUtf8(handler), script);
+    QFile::setPermissions(
+        QString::fromUtf8(handler), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(root + u"/data/applications/qorvane-test-opener.desktop",
+        "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + handler
+            + " %f\nMimeType=application/msword;\nNoDisplay=true\n");
+    writeFile(root + u"/config/mimeapps.list",
+        "[Default Applications]\napplication/msword=qorvane-test-opener.desktop\n");
+}
+
+TestOpener::~TestOpener()
+{
+    release();
+}
+
+QProcessEnvironment TestOpener::environment(const QString &display) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root + u"/data");
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root + u"/config");
+    // xdg-open needs a UTF-8 locale for Cyrillic names, and the generic desktop's path.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+}
+
+QByteArray TestOpener::requests() const
+{
+    return readFile(log());
+}
+
+void TestOpener::release() const
+{
+    writeFile(m_root + u"/release", {});
+}
+
+bool closeWindow(const QString &display, quint64 window)
+{
+    Display *x = XOpenDisplay(display.toLatin1().constData());
+    if (!x)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(x, static_cast<Window>(window), False, NoEventMask, &event) != 0;
+    XFlush(x);
+    XCloseDisplay(x);
+    return sent;
+}
+
+QList<quint64> findWindows(const QString &display, const QString &title)
+{
+    QList<quint64> found;
+    Display *x = XOpenDisplay(display.toLatin1().constData());
+    if (!x)
+        return found;
+    const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes {};
+            if (!XGetWindowAttributes(x, children[i], &attributes)
+                || attributes.map_state != IsViewable)
+                continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char *name = nullptr;
+            if (XGetWindowProperty(x, children[i], netName, 0, 1024, False, utf8, &type, &format,
+                    &items, &after, &name)
+                    == Success
+                && name) {
+                if (QString::fromUtf8(
+                        reinterpret_cast<const char *>(name), static_cast<qsizetype>(items))
+                    == title)
+                    found.append(children[i]);
+                XFree(name);
+            }
+        }
+        XFree(children);
+    }
+    XCloseDisplay(x);
+    return found;
 }
 
 QByteArray readFile(const QString &fileName)

@@ -69,6 +69,32 @@ private:
     QString m_display;
 };
 
+// A handler of the test's own for Word documents, registered with the real desktop opener
+// (xdg-open) in the test's own data and config folders. It appends each path it is given to
+// its log; held, it then waits until released, as an office program stays open.
+class TestOpener
+{
+public:
+    TestOpener(const QString &root, bool held);
+    ~TestOpener();
+
+    // What a program needs to reach this handler through xdg-open on the given X display.
+    QProcessEnvironment environment(const QString &display) const;
+    QString log() const { return m_root + u"/opened.log"; }
+    QByteArray requests() const;
+    void release() const;
+
+private:
+    QString m_root;
+};
+
+// Sends the window the window manager's close request (WM_DELETE_WINDOW), as its close box
+// does; there is no window manager on the tests' own X server.
+bool closeWindow(const QString &display, quint64 window);
+
+// The visible top-level windows whose title is exactly this text (compared with case).
+QList<quint64> findWindows(const QString &display, const QString &title);
+
 QByteArray readFile(const QString &fileName);
 bool writeFile(const QString &fileName, const QByteArray &bytes);
 bool fileExists(const QString &fileName);

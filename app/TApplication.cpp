@@ -1,0 +1,161 @@
+#include "TApplication.h"
+
+#include "platform/Exception.h"
+#include "resources/TResourceStream.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStyle>
+
+TApplication *Application = nullptr;
+
+QString TitleFromExecutablePath(const QString &path)
+{
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.indexOf(u'.');
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    // The first character may take two UTF-16 units; it keeps its case whole.
+    const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
+    return name.left(first) + name.mid(first).toLower();
+}
+
+QString ErrorBoxText(const QString &message)
+{
+    const QByteArray utf8 = message.toUtf8();
+    if (!utf8.isEmpty() && static_cast<unsigned char>(utf8.back()) > '.')
+        return message + u'.';
+    return message;
+}
+
+QIcon IconFromResource(const QString &name, const QString &type)
+{
+    QIcon icon;
+    try {
+        const TResourceStream stream(name, type);
+        QByteArray bytes = QByteArray::fromRawData(stream.Memory(), stream.Size());
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        // An .ico may hold several sizes; each one goes into the icon.
+        QImageReader reader(&buffer);
+        do {
+            const QImage image = reader.read();
+            if (!image.isNull())
+                icon.addPixmap(QPixmap::fromImage(image));
+        } while (reader.jumpToNextImage());
+    } catch (const EResNotFound &) { }
+    if (icon.isNull())
+        icon = QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
+    return icon;
+}
+
+TApplication::TApplication(int &argc, char **argv)
+{
+    if (QCoreApplication::instance() == nullptr)
+        m_ownQt = std::make_unique<QApplication>(argc, argv);
+    m_previousName = QCoreApplication::applicationName();
+    m_previousIcon = QApplication::windowIcon();
+
+    m_title = TitleFromExecutablePath(QCoreApplication::applicationFilePath());
+    m_icon = IconFromResource(QStringLiteral("MAINICON"), QStringLiteral("RT_GROUP_ICON"));
+    QApplication::setWindowIcon(m_icon);
+    // Only the name: a display name would be appended to every window caption by some
+    // window systems.
+    QCoreApplication::setApplicationName(m_title);
+
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // The forms go first, newest first, while the QApplication they need still exists. A form
+    // that was deleted elsewhere is already gone from its guard.
+    for (auto form = m_forms.rbegin(); form != m_forms.rend(); ++form)
+        delete form->data();
+    m_forms.clear();
+
+    if (!m_ownQt) {
+        QApplication::setWindowIcon(m_previousIcon);
+        QCoreApplication::setApplicationName(m_previousName);
+    }
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::adopt(QWidget *form)
+{
+    m_forms.emplace_back(form);
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (!m_mainForm || m_terminated)
+        return;
+    m_mainForm->showNormal();
+    // Closing the main form, the only window, ends the loop.
+    QApplication::setQuitOnLastWindowClosed(true);
+    m_running = true;
+    QApplication::exec();
+    m_running = false;
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    // Outside the loop, exit() would make every later local loop, an error box's included,
+    // return at once.
+    if (m_running)
+        QCoreApplication::exit(0);
+}
+
+void TApplication::HandleException(const Exception &error)
+{
+    ShowException(error);
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &known) {
+        ShowException(known);
+    } catch (...) {
+        ShowException(Exception(QString()));
+    }
+}
+
+void TApplication::ShowException(const Exception &error)
+{
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    // Right after an earlier box the window system may not have made the window it handed back
+    // to active again; that window is still the one to come back to.
+    if (!active && m_returnWindow && m_returnWindow->isVisible()) {
+        active = m_returnWindow;
+        focus = m_returnFocus;
+    }
+
+    // Owned by the active window so that it stays above it; guarded, because that window may
+    // be deleted, and the box with it, while the box is open.
+    const QPointer<QMessageBox> box = new QMessageBox(
+        QMessageBox::Critical, m_title, ErrorBoxText(error.Message()), QMessageBox::Ok, active);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->exec();
+    delete box.data();
+
+    m_returnWindow = active;
+    m_returnFocus = focus;
+    if (active)
+        active->activateWindow();
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}

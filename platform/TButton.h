@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPushButton>
+
+#include <functional>
+
+// A push button whose click runs the program's handler. Errors that escape the handler go to
+// the application object, since Qt lets no exception travel through its event dispatch.
+//
+// Keyboard: Enter and Space click the focused button; the arrow keys move the focus among the
+// buttons of the same parent, wrapping around; the focused button is drawn as the default one.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(QObject *sender)>;
+
+    explicit TButton(const QString &caption, QWidget *parent = nullptr);
+
+    void SetOnClick(TNotifyEvent handler) { m_onClick = std::move(handler); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void click();
+    void focusSibling(bool forward);
+
+    TNotifyEvent m_onClick;
+};
