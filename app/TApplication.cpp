@@ -41,7 +41,8 @@ QIcon IconFromResource(const QString &name, const QString &type)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         // An .ico may hold several sizes; each one goes into the icon.
-        QImageReader reader(&buffer);
+        // Named, so that no other image plugin is loaded to guess the format.
+        QImageReader reader(&buffer, "ico");
         do {
             const QImage image = reader.read();
             if (!image.isNull())

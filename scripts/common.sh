@@ -22,6 +22,7 @@ install_missing() {
 
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev fonts-dejavu-core
   xdg-utils shared-mime-info libfile-mimeinfo-perl)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libreoffice-writer-nogui)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libreoffice-writer-nogui dpkg-dev
+  desktop-file-utils)
 
 jobs=$(nproc)

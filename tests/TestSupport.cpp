@@ -76,12 +76,15 @@ HolderProcess::~HolderProcess()
 Xvfb::Xvfb()
 {
     int fds[2];
-    if (::pipe(fds) != 0)
+    if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
+    // Above 3, so that handing it to the child as descriptor 3 cannot clash with either end.
+    const int writeEnd = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+    ::close(fds[1]);
+    fds[1] = writeEnd;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
     char name[] = "Xvfb";
     char displayFd[] = "-displayfd";
     char three[] = "3";
