@@ -31,7 +31,7 @@ public:
         : m_factor(double(textHeight) / TForm1::DesignTextHeight)
     { }
 
-    int operator()(int value) const { return int(std::lround(value * m_factor)); }
+    int operator()(int value) const { return qRound(value * m_factor); }
 
     // Edges are scaled, and the size is what lies between them.
     QRect operator()(const QRect &r) const
@@ -64,7 +64,7 @@ QFont DesignWindowFont()
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const double dpi = screen->logicalDotsPerInchY();
         if (dpi > 0 && std::abs(dpi - 96.0) > 0.5)
-            font.setPixelSize(int(std::lround(DesignFontPixels * dpi / 96.0)));
+            font.setPixelSize(qRound(DesignFontPixels * dpi / 96.0));
     }
     return font;
 }
