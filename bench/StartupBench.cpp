@@ -65,12 +65,20 @@ Display *display = nullptr;
 unsigned long unpainted = 0;
 std::vector<std::string> childEnvironment;
 
-void stopChild(pid_t pid)
+void stopChild(pid_t pid, int signal = SIGKILL)
 {
     if (pid <= 0)
         return;
-    ::kill(pid, SIGKILL);
+    ::kill(pid, signal);
+    // Xvfb removes its lock file and socket on SIGTERM; a killed one leaves them behind for the
+    // next server to race over. It gets a few seconds before it is forced.
     int status = 0;
+    for (int i = 0; i < 250; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        ::usleep(20000);
+    }
+    ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
 }
 
@@ -107,7 +115,7 @@ std::string startXvfb(pid_t *pid)
         number.push_back(c);
     ::close(fds[0]);
     if (number.empty()) {
-        stopChild(*pid);
+        stopChild(*pid, SIGTERM);
         *pid = -1;
         return {};
     }
@@ -317,7 +325,7 @@ int main(int argc, char *argv[])
     display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) {
         std::fprintf(stderr, "cannot connect to Xvfb on %s\n", displayName.c_str());
-        stopChild(xvfb);
+        stopChild(xvfb, SIGTERM);
         return 1;
     }
     // A window that goes away between two requests is not an error here.
@@ -328,7 +336,7 @@ int main(int argc, char *argv[])
     if (::mkdtemp(folder.data()) == nullptr) {
         std::fprintf(stderr, "no temporary folder\n");
         XCloseDisplay(display);
-        stopChild(xvfb);
+        stopChild(xvfb, SIGTERM);
         return 1;
     }
     ::mkdir((folder + "/home").c_str(), 0700);
@@ -362,7 +370,7 @@ int main(int argc, char *argv[])
     printSummary(floor, program);
 
     XCloseDisplay(display);
-    stopChild(xvfb);
+    stopChild(xvfb, SIGTERM);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     // Without the floor the harness itself is broken; a missing program window is only a skip.

@@ -44,12 +44,20 @@ void OpenerCapture::open(const QUrl &url)
     requests.append(url);
 }
 
-static void stopChild(pid_t pid)
+static void stopChild(pid_t pid, int signal = SIGKILL)
 {
     if (pid <= 0)
         return;
-    ::kill(pid, SIGKILL);
+    ::kill(pid, signal);
+    // Xvfb removes its lock file and socket on SIGTERM; a killed one leaves them behind for the
+    // next server to race over. It gets a few seconds before it is forced.
     int status = 0;
+    for (int i = 0; i < 250; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        ::usleep(20000);
+    }
+    ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
 }
 
@@ -109,7 +117,7 @@ Xvfb::Xvfb()
         number.append(c);
     ::close(fds[0]);
     if (number.isEmpty()) {
-        stopChild(m_pid);
+        stopChild(m_pid, SIGTERM);
         m_pid = -1;
         return;
     }
@@ -118,7 +126,7 @@ Xvfb::Xvfb()
 
 Xvfb::~Xvfb()
 {
-    stopChild(m_pid);
+    stopChild(m_pid, SIGTERM);
 }
 
 TestOpener::TestOpener(const QString &root, bool held)
