@@ -94,8 +94,8 @@ std::string startXvfb(pid_t *pid)
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     // It reports each display number it finds taken on its way to a free one.
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string arguments[]
-        = { "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-br" };
+    std::string arguments[] = { "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+        "-nolisten", "tcp", "-br", "-noreset" };
     std::vector<char *> argv;
     for (std::string &argument : arguments)
         argv.push_back(argument.data());

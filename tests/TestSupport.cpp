@@ -101,7 +101,12 @@ Xvfb::Xvfb()
     char geometry[] = "1280x1024x24";
     char noListen[] = "-nolisten";
     char tcp[] = "tcp";
-    char *argv[] = { name, displayFd, three, screen, zero, geometry, noListen, tcp, nullptr };
+    // Without -noreset the server resets whenever its last client leaves, and drops a client
+    // that connects meanwhile: the tests' own short connections would make the program's first
+    // connection fail now and then.
+    char noReset[] = "-noreset";
+    char *argv[]
+        = { name, displayFd, three, screen, zero, geometry, noListen, tcp, noReset, nullptr };
     const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
