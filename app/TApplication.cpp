@@ -1,6 +1,7 @@
 #include "TApplication.h"
 
 #include "platform/Exception.h"
+#include "platform/IconImages.h"
 #include "resources/TResourceStream.h"
 
 #include <QBuffer>
@@ -37,17 +38,23 @@ QIcon IconFromResource(const QString &name, const QString &type)
     QIcon icon;
     try {
         const TResourceStream stream(name, type);
-        QByteArray bytes = QByteArray::fromRawData(stream.Memory(), stream.Size());
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
+        const QByteArrayView ico(stream.Memory(), stream.Size());
         // An .ico may hold several sizes; each one goes into the icon.
-        // Named, so that no other image plugin is loaded to guess the format.
-        QImageReader reader(&buffer, "ico");
-        do {
-            const QImage image = reader.read();
-            if (!image.isNull())
-                icon.addPixmap(QPixmap::fromImage(image));
-        } while (reader.jumpToNextImage());
+        QList<QImage> images = ReadIconImages(ico);
+        if (images.isEmpty()) {
+            // Entries of other kinds (PNG, say) are left to Qt's own reader.
+            QByteArray bytes = QByteArray::fromRawData(ico.data(), ico.size());
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "ico");
+            do {
+                const QImage image = reader.read();
+                if (!image.isNull())
+                    images.append(image);
+            } while (reader.jumpToNextImage());
+        }
+        for (const QImage &image : std::as_const(images))
+            icon.addPixmap(QPixmap::fromImage(image));
     } catch (const EResNotFound &) { }
     if (icon.isNull())
         icon = QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
