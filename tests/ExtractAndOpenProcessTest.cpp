@@ -3,7 +3,6 @@
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/Exception.h"
-#include "resources/TResourceStream.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +18,6 @@
 namespace {
 
 const QString pressHelper = QStringLiteral(QORVANE_PRESS_HELPER);
-
-QByteArray embedded(QLatin1StringView name)
-{
-    const TResourceStream stream(name, QStringLiteral("FILE"));
-    return QByteArray(stream.Memory(), stream.Size());
-}
 
 QProcessEnvironment environmentWithHome(const QString &home)
 {
@@ -72,7 +65,7 @@ TEST(ExtractAndOpenInAProcess, ShortWriteFailsAndLeavesTheTruncatedFile)
     EXPECT_TRUE(output.contains("error: Stream write error\n")) << output.toStdString();
     EXPECT_TRUE(output.contains("open descriptors: 0\n")) << output.toStdString();
     // The file stays, truncated, holding the bytes that were written.
-    EXPECT_EQ(readFile(TargetPath(entry)), embedded(entry.ResourceName).left(limit));
+    EXPECT_EQ(readFile(TargetPath(entry)), embeddedDocument(entry.ResourceName).left(limit));
 }
 
 TEST(ExtractAndOpenInAProcess, FileSizeLimitOfZeroStillWritesAnEmptyDocument)
@@ -99,7 +92,7 @@ TEST(ExtractAndOpenInAProcess, DocumentOpenInTheOfficeProgramIsLeftAlone)
     const TDocumentEntry &entry = DocumentCatalogue.Row(1);
     ASSERT_TRUE(QDir().mkpath(ExtractionFolder()));
     // Another document under this row's name, so that a rewrite would show.
-    const QByteArray shown = embedded(QLatin1StringView("DOC2"));
+    const QByteArray shown = embeddedDocument(QLatin1StringView("DOC2"));
     ASSERT_TRUE(writeFile(TargetPath(entry), shown));
 
     QProcess process;
@@ -143,8 +136,7 @@ TEST(ExtractAndOpenInAProcess, RealDesktopOpenerReceivesTheExactPath)
 
     const TemporaryHome home;
     const TestOpener opener(home.path() + u"/opener", true);
-    QProcessEnvironment environment = opener.environment(server.display());
-    environment.insert(QStringLiteral("HOME"), home.path());
+    const QProcessEnvironment environment = opener.environment(server.display(), home.path());
 
     QByteArray output;
     const int exitCode = runProgram(
@@ -152,7 +144,7 @@ TEST(ExtractAndOpenInAProcess, RealDesktopOpenerReceivesTheExactPath)
     ASSERT_EQ(exitCode, 0) << output.toStdString();
 
     const QString target = TargetPath(DocumentCatalogue.Row(3));
-    EXPECT_EQ(readFile(target), embedded(QLatin1StringView("DOC3")));
+    EXPECT_EQ(readFile(target), embeddedDocument(QLatin1StringView("DOC3")));
     EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
         << "the handler was never started";
     EXPECT_EQ(opener.requests(), QFile::encodeName(target) + '\n');

@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
-#include "resources/TResourceStream.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
@@ -17,12 +16,6 @@
 namespace {
 
 const QString executable = QStringLiteral(QORVANE_EXECUTABLE);
-
-QByteArray embedded(QLatin1StringView name)
-{
-    const TResourceStream stream(name, QStringLiteral("FILE"));
-    return QByteArray(stream.Memory(), stream.Size());
-}
 
 class Desktop
 {
@@ -91,8 +84,7 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
 
     const TemporaryHome home;
     const TestOpener opener(home.path() + u"/opener", false);
-    QProcessEnvironment environment = opener.environment(server.display());
-    environment.insert(QStringLiteral("HOME"), home.path());
+    const QProcessEnvironment environment = opener.environment(server.display(), home.path());
     const Desktop desktop(server.display(), environment);
 
     // Where the buttons stand in the window, from the same window built here.
@@ -135,7 +127,7 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
         expectedRequests += QFile::encodeName(TargetPath(entry)) + '\n';
         EXPECT_TRUE(waitFor([&] { return opener.requests() == expectedRequests; }, 30000))
             << "opener requests: " << opener.requests().toStdString();
-        EXPECT_EQ(readFile(TargetPath(entry)), embedded(entry.ResourceName));
+        EXPECT_EQ(readFile(TargetPath(entry)), embeddedDocument(entry.ResourceName));
     }
 
     // A folder where row 1's file belongs: the press fails and says so in a box titled with the

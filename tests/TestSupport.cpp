@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "resources/TResourceStream.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -159,9 +161,10 @@ TestOpener::~TestOpener()
     release();
 }
 
-QProcessEnvironment TestOpener::environment(const QString &display) const
+QProcessEnvironment TestOpener::environment(const QString &display, const QString &home) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root + u"/data");
@@ -239,6 +242,12 @@ QList<quint64> findWindows(const QString &display, const QString &title)
     }
     XCloseDisplay(x);
     return found;
+}
+
+QByteArray embeddedDocument(QLatin1StringView name)
+{
+    const TResourceStream stream(name, QStringLiteral("FILE"));
+    return QByteArray(stream.Memory(), stream.Size());
 }
 
 QByteArray readFile(const QString &fileName)

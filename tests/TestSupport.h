@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QLatin1StringView>
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
@@ -78,8 +79,9 @@ public:
     TestOpener(const QString &root, bool held);
     ~TestOpener();
 
-    // What a program needs to reach this handler through xdg-open on the given X display.
-    QProcessEnvironment environment(const QString &display) const;
+    // What a program with this home folder needs to reach this handler through xdg-open on the
+    // given X display.
+    QProcessEnvironment environment(const QString &display, const QString &home) const;
     QString log() const { return m_root + u"/opened.log"; }
     QByteArray requests() const;
     void release() const;
@@ -94,6 +96,9 @@ bool closeWindow(const QString &display, quint64 window);
 
 // The visible top-level windows whose title is exactly this text (compared with case).
 QList<quint64> findWindows(const QString &display, const QString &title);
+
+// The bytes of the document embedded under this name.
+QByteArray embeddedDocument(QLatin1StringView name);
 
 QByteArray readFile(const QString &fileName);
 bool writeFile(const QString &fileName, const QByteArray &bytes);
