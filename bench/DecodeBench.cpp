@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the cover costs at its first paint, against the least any decoder of it must do.
 
 #include "platform/TJPEGImage.h"

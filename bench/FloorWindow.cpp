@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The toolkit's floor for the startup benchmark: the program's window as plain Qt Widgets, with
 // the same caption, page and buttons and an empty box where the picture goes, and nothing
 // behind it: no resources, no picture, no folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One press of a button, ExtractAndOpen on a document of the size of the collection's largest,
 // against its floor: the same bytes written with one write(2) from where the executable holds
 // them. After the run it prints the ratio of the median times and the heap one press allocates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Startup of the program against the toolkit's floor (qorvane_floor_window: the same window with
 // nothing behind it), both measured in one run on an X server of the bench's own. A launch is
 // timed from exec to the first paint of the window captioned "Qorvane" as the X server holds

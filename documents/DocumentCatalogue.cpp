@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "DocumentCatalogue.h"
 
 #include "ExtractAndOpen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ExtractAndOpen.h"
 
 #include "platform/ShellExecute.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ShellExecute.h"
 
 #include <QDesktopServices>

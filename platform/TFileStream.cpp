@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TFileStream.h"
 
 #include "Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TJPEGImage.h"
 
 #include <csetjmp>

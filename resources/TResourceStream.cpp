@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses that need a process of their own or a real program on the other side.
 
 #include "TestSupport.h"

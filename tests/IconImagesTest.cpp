@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/IconImages.h"
 
 #include "resources/TResourceStream.h"

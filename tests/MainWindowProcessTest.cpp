@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real executable on a real X server: windows found and clicked from outside, as a user
 // would, with the real desktop opener on the other side.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 #include "app/TApplication.h"
 #include "documents/ExtractAndOpen.h"

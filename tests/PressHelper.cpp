@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presses one document in a process of its own, for what a test cannot do to its own process:
 // a file size limit, a real desktop opener.
 //
