@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the cover costs at its first paint, against the least any decoder of it must do.
 
-#include "platform/TJPEGImage.h"
-#include "resources/TResourceStream.h"
+#include "TJPEGImage.h"
+#include "TResourceStream.h"
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +28,7 @@ double nanosecondsPerIteration(
 // libjpeg alone, the same bytes to the same RGB rows, into a buffer allocated once.
 void BM_FloorPlainLibjpegDecode(benchmark::State &state)
 {
-    const TResourceStream cover(QStringLiteral("COVER"), QStringLiteral("RT_RCDATA"));
+    const TResourceStream cover(u"COVER", u"RT_RCDATA");
     const auto *bytes = reinterpret_cast<const unsigned char *>(cover.Memory());
     const auto size = static_cast<unsigned long>(cover.Size());
     std::vector<unsigned char> pixels(261 * 384 * 3);
@@ -59,7 +59,7 @@ void BM_FloorPlainLibjpegDecode(benchmark::State &state)
 // Loading the cover and asking for its pixels, as the first paint does, on a fresh picture.
 void BM_CoverFirstPaintDecode(benchmark::State &state)
 {
-    const TResourceStream cover(QStringLiteral("COVER"), QStringLiteral("RT_RCDATA"));
+    const TResourceStream cover(u"COVER", u"RT_RCDATA");
 
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {

@@ -6,8 +6,10 @@
 //   qorvane_bench_press --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
 
 #include "HeapCounter.h"
+#include "TResourceStream.h"
+#include "core/Utf.h"
 #include "documents/ExtractAndOpen.h"
-#include "resources/TResourceStream.h"
+#include "testkit/Median.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -48,8 +50,7 @@ constexpr qint64 DocumentSize = 3161088;
 
 // A real file name of the collection, so that building and encoding the path costs what it
 // costs in the program.
-constexpr TDocumentEntry BenchEntry { u"Bench", QLatin1StringView("BENCH3M"),
-    DocumentCatalogue.Row(1).FileName };
+constexpr TDocumentEntry BenchEntry { u"Bench", u"BENCH3M", DocumentCatalogue.Row(1).FileName };
 
 struct HeapFigures
 {
@@ -120,10 +121,10 @@ void BM_Press(benchmark::State &state)
 
 void BM_RawWriteFloor(benchmark::State &state)
 {
-    const TResourceStream document(BenchEntry.ResourceName, QStringLiteral("FILE"));
-    const QByteArray path = QFile::encodeName(ExtractionFolder() + u"/floor.bin");
+    const TResourceStream document(BenchEntry.ResourceName, u"FILE");
+    const std::string path = ToFileNameBytes(ExtractionFolder() + u"/floor.bin");
     timeIterations(state, floorSeconds, [&] {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0)
             return false;
         const ssize_t written
@@ -135,13 +136,6 @@ void BM_RawWriteFloor(benchmark::State &state)
 BENCHMARK(BM_Press)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawWriteFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-double median(std::vector<double> values)
-{
-    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
 // One press before the run: it proves the set-up and shows what the first press allocates,
 // one-time initialisation included.
 bool firstPressWorks()
@@ -152,7 +146,7 @@ bool firstPressWorks()
     firstPress = { counter.bytes(), counter.allocations() };
     if (!done)
         return false;
-    const qint64 written = QFileInfo(TargetPath(BenchEntry)).size();
+    const qint64 written = QFileInfo(QStringView(TargetPath(BenchEntry)).toString()).size();
     if (written != DocumentSize || opener->requests != 1) {
         std::fprintf(stderr,
             "the first press wrote %lld bytes (expected %lld) and asked %lld times\n",
@@ -168,13 +162,13 @@ void printSummary()
     std::printf("\n");
     if (!pressSeconds.empty())
         std::printf("press:            median %9.1f us over %zu presses\n",
-            median(pressSeconds) * 1e6, pressSeconds.size());
+            Median(pressSeconds) * 1e6, pressSeconds.size());
     if (!floorSeconds.empty())
         std::printf("floor (write(2)): median %9.1f us over %zu writes\n",
-            median(floorSeconds) * 1e6, floorSeconds.size());
+            Median(floorSeconds) * 1e6, floorSeconds.size());
     if (!pressSeconds.empty() && !floorSeconds.empty())
         std::printf("press / floor:    %.3f (goal: at most 1.10)\n",
-            median(pressSeconds) / median(floorSeconds));
+            Median(pressSeconds) / Median(floorSeconds));
     std::printf("heap, first press: %zu bytes in %zu allocations (one-time set-up included)\n",
         firstPress.bytes, firstPress.allocations);
     if (warmPressCounted)

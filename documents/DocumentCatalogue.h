@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLatin1StringView>
-#include <QString>
-#include <QStringView>
-
 #include <array>
 #include <stdexcept>
+#include <string_view>
 
 // One document of the collection, under the three names it is known by.
 struct TDocumentEntry
 {
-    QStringView ButtonCaption;
-    QLatin1StringView ResourceName;
-    QStringView FileName;
+    // The caption of its button in the main window.
+    std::u16string_view ButtonCaption;
+    // The name of its resource of type "FILE" in the executable (ASCII).
+    std::u16string_view ResourceName;
+    // The name of its file in the extraction folder, extension included.
+    std::u16string_view FileName;
 };
 
 // The fixed, ordered list of the collection's documents; rows are numbered from 1.
@@ -35,18 +35,15 @@ public:
 
 private:
     static constexpr std::array<TDocumentEntry, Count> m_rows { {
-        { u"Постановление правления НБ РК № 79", QLatin1StringView("DOC1"),
+        { u"Постановление правления НБ РК № 79", u"DOC1",
             u"Постановление правления НБ РК ОТ 22_09_2008 № 79.doc" },
-        { u"Постановление правления НБ РК № 251", QLatin1StringView("DOC2"),
+        { u"Постановление правления НБ РК № 251", u"DOC2",
             u"Постановление правления НБ РК ОТ 22_12_2017 № 251.doc" },
-        { u"Постановление правления НБ РК № 152", QLatin1StringView("DOC3"),
+        { u"Постановление правления НБ РК № 152", u"DOC3",
             u"Постановление правления НБ РК ОТ 24_12_2007 № 152.doc" },
-        { u"Приказ министра финансов РК № 281", QLatin1StringView("DOC4"),
+        { u"Приказ министра финансов РК № 281", u"DOC4",
             u"Приказ министра финансов РК ОТ 15_06_2010 № 281.doc" },
     } };
 };
 
 inline constexpr TDocumentCatalogue DocumentCatalogue {};
-
-// The row's file inside the extraction folder: the folder, one "/", the file name.
-QString TargetPath(const TDocumentEntry &entry);

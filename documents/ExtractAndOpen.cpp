@@ -1,34 +1,34 @@
 // SPDX-License-Identifier: MIT
 #include "ExtractAndOpen.h"
 
-#include "platform/ShellExecute.h"
-#include "platform/TFileStream.h"
-#include "resources/TResourceStream.h"
+#include "FileSystem.h"
+#include "ShellExecute.h"
+#include "TFileStream.h"
+#include "TResourceStream.h"
 
-#include <QDir>
-#include <QFile>
-
-#include <sys/stat.h>
-
-QString ExtractionFolder()
+std::u16string ExtractionFolder()
 {
-    return QDir::homePath() + QStringLiteral("/Qorvane");
+    return DocumentsFolder();
 }
 
 void EnsureExtractionFolder()
 {
-    ::mkdir(QFile::encodeName(ExtractionFolder()).constData(), 0777);
+    CreateFolder(ExtractionFolder());
 }
 
-void ExtractAndOpen(const TDocumentEntry &entry, WId owner)
+std::u16string TargetPath(const TDocumentEntry &entry)
+{
+    return ExtractionFolder() + PathDelimiter + std::u16string(entry.FileName);
+}
+
+void ExtractAndOpen(const TDocumentEntry &entry, TWindowHandle owner)
 {
     EnsureExtractionFolder();
-    const TResourceStream document(entry.ResourceName, QStringLiteral("FILE"));
-    const QString path = TargetPath(entry);
-    {
-        TFileStream file(path);
-        if (document.Size() != 0)
-            file.WriteBuffer(document.Memory(), document.Size());
-    }
+    const TResourceStream document(entry.ResourceName, u"FILE");
+    const std::u16string path = TargetPath(entry);
+    TFileStream file(path);
+    if (document.Size() != 0)
+        file.WriteBuffer(document.Memory(), document.Size());
+    file.Close();
     ShellExecute(owner, path);
 }

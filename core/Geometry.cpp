@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#include "Geometry.h"
+
+#include <algorithm>
+
+TBounds ProportionalRect(TSize picture, TSize box)
+{
+    // Sizes below zero count as zero, so that the ratio below is never 0 / 0.
+    const int w = std::max(picture.Width, 0);
+    const int h = std::max(picture.Height, 0);
+    const int cw = std::max(box.Width, 0);
+    const int ch = std::max(box.Height, 0);
+    if (w <= cw && h <= ch)
+        return { 0, 0, w, h };
+
+    // The casts to int cut toward zero.
+    const double a = double(w) / double(h);
+    int width = 0;
+    int height = 0;
+    if (w > h) {
+        width = cw;
+        height = static_cast<int>(cw / a);
+        if (height > ch) {
+            height = ch;
+            width = static_cast<int>(ch * a);
+        }
+    } else {
+        height = ch;
+        width = static_cast<int>(ch * a);
+        if (width > cw) {
+            width = cw;
+            height = static_cast<int>(cw / a);
+        }
+    }
+    return { 0, 0, width, height };
+}

@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: MIT
+#include "TApplication.h"
+
+#include "EventErrors.h"
+#include "FileSystem.h"
+#include "IconImages.h"
+#include "LowerCase.h"
+#include "TControl.h"
+#include "TResourceStream.h"
+#include "core/ErrorBoxText.h"
+#include "core/Exception.h"
+#include "core/Title.h"
+#include "core/Utf.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QStyle>
+
+#include <cstdio>
+#include <cstdlib>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+void handleEventError(std::exception_ptr error)
+{
+    if (Application)
+        Application->HandleException(error);
+}
+
+} // namespace
+
+QIcon IconFromResource(std::u16string_view name, std::u16string_view type)
+{
+    QIcon icon;
+    try {
+        const TResourceStream stream(name, type);
+        const QByteArrayView ico(stream.Memory(), stream.Size());
+        // An .ico may hold several sizes; each one goes into the icon.
+        QList<QImage> images = ReadIconImages(ico);
+        if (images.isEmpty()) {
+            // Entries of other kinds (PNG, say) are left to Qt's own reader.
+            QByteArray bytes = QByteArray::fromRawData(ico.data(), ico.size());
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "ico");
+            do {
+                const QImage image = reader.read();
+                if (!image.isNull())
+                    images.append(image);
+            } while (reader.jumpToNextImage());
+        }
+        for (const QImage &image : std::as_const(images))
+            icon.addPixmap(QPixmap::fromImage(image));
+    } catch (const EResNotFound &) { }
+    if (icon.isNull())
+        icon = QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
+    return icon;
+}
+
+TApplication::TApplication(int &argc, char **argv)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        // Without a display Qt would abort; the program never starts, so this exit alone is not 0.
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            std::fputs("qorvane: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
+                       "unset)\n",
+                stderr);
+            std::exit(1);
+        }
+        m_ownQt = std::make_unique<QApplication>(argc, argv);
+    }
+    m_previousName = QCoreApplication::applicationName();
+    m_previousIcon = QApplication::windowIcon();
+
+    m_title = QtString(TitleFromExecutablePath(
+        QCoreApplication::applicationFilePath().toStdU16String(), PathDelimiter, LowerCase));
+    m_icon = IconFromResource(u"MAINICON", u"RT_GROUP_ICON");
+    QApplication::setWindowIcon(m_icon);
+    // Only the name: a display name would be appended to every window caption by some
+    // window systems.
+    QCoreApplication::setApplicationName(m_title);
+
+    Application = this;
+    SetEventErrorSink(handleEventError);
+}
+
+TApplication::~TApplication()
+{
+    // The forms go first, newest first, while the QApplication they need still exists. A form
+    // that was deleted elsewhere is already gone from its guard.
+    for (auto form = m_forms.rbegin(); form != m_forms.rend(); ++form)
+        delete form->data();
+    m_forms.clear();
+
+    if (!m_ownQt) {
+        QApplication::setWindowIcon(m_previousIcon);
+        QCoreApplication::setApplicationName(m_previousName);
+    }
+    if (Application == this) {
+        Application = nullptr;
+        SetEventErrorSink(nullptr);
+    }
+}
+
+void TApplication::adopt(QWidget *form)
+{
+    m_forms.emplace_back(form);
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::Run()
+{
+    if (!m_mainForm || m_terminated)
+        return;
+    m_mainForm->showNormal();
+    // Closing the main form, the only window, ends the loop.
+    QApplication::setQuitOnLastWindowClosed(true);
+    m_running = true;
+    QApplication::exec();
+    m_running = false;
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    // Outside the loop, exit() would make every later local loop, an error box's included,
+    // return at once.
+    if (m_running)
+        QCoreApplication::exit(0);
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &known) {
+        ShowException(known);
+    } catch (...) {
+        ShowException(Exception(std::u16string()));
+    }
+}
+
+void TApplication::ShowException(const Exception &error)
+{
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    // Right after an earlier box the window system may not have made the window it handed back
+    // to active again; that window is still the one to come back to.
+    if (!active && m_returnWindow && m_returnWindow->isVisible()) {
+        active = m_returnWindow;
+        focus = m_returnFocus;
+    }
+
+    // Owned by the active window so that it stays above it; guarded, because that window may
+    // be deleted, and the box with it, while the box is open.
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, m_title,
+        QtString(ForDisplay(ErrorBoxText(error.Message()))), QMessageBox::Ok, active);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->exec();
+    delete box.data();
+
+    m_returnWindow = active;
+    m_returnFocus = focus;
+    if (active)
+        active->activateWindow();
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}

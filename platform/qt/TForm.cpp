@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+#include "TForm.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+
+#include <cmath>
+
+TForm::TForm(std::u16string_view name)
+    : TControl<QWidget>(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    SetName(name);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+}
+
+void TForm::SetCaption(std::u16string_view caption)
+{
+    setWindowTitle(QtString(caption));
+}
+
+void TForm::SetClientSize(TSize size)
+{
+    setFixedSize(size.Width, size.Height);
+}
+
+void TForm::SetPosition(TPoint position)
+{
+    move(position.X, position.Y);
+}
+
+void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
+{
+    TWinControl *previous = nullptr;
+    for (TWinControl *control : controls) {
+        if (previous)
+            setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+int TForm::PixelsPerInch()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 0 ? static_cast<int>(std::lround(dpi)) : 96;
+}
+
+int TForm::TextHeight(const TFontSpec &font)
+{
+    return QFontMetrics(QtFont(font)).boundingRect(QStringLiteral("0")).height();
+}

@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+#include "TPageControl.h"
+
+TPageControl::TPageControl(QWidget *parent)
+    : TControl<QTabWidget>(parent)
+{
+    // A click on a tab changes no focus; Tab reaches the control.
+    setFocusPolicy(Qt::TabFocus);
+}

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "ChildProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+extern char **environ;
+
+namespace {
+
+std::vector<char *> pointersTo(std::vector<std::string> &strings)
+{
+    std::vector<char *> pointers;
+    for (std::string &s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+pid_t SpawnProgram(const std::vector<std::string> &arguments,
+    const std::vector<std::string> *environment, bool keepOutput)
+{
+    if (arguments.empty())
+        return -1;
+    std::vector<std::string> argv = arguments;
+    std::vector<std::string> envp = environment ? *environment : std::vector<std::string> {};
+    std::vector<char *> argvPointers = pointersTo(argv);
+    std::vector<char *> envpPointers = pointersTo(envp);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!keepOutput) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    pid_t pid = -1;
+    char **env = environment ? envpPointers.data() : environ;
+    const int spawned
+        = posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr, argvPointers.data(), env);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+void StopChild(pid_t pid, int signal)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, signal);
+    int status = 0;
+    for (int i = 0; i < 250; ++i) {
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+}
+
+int WaitForExit(pid_t pid, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (ended < 0 && errno != EINTR)
+            return -1;
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}

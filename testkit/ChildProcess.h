@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <sys/types.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+// Starts a program (looked up on PATH when the name has no "/"), with the given environment, or
+// the test's own when none is given; its output goes to /dev/null unless keepOutput is set.
+// Returns the child's pid, or -1 when it could not be started.
+pid_t SpawnProgram(const std::vector<std::string> &arguments,
+    const std::vector<std::string> *environment = nullptr, bool keepOutput = false);
+
+// Sends the child the signal and reaps it; one that has not ended after five seconds is killed.
+// Xvfb and Wine's server clean up after themselves on SIGTERM; a killed one leaves its lock
+// files behind for the next to race over.
+void StopChild(pid_t pid, int signal = SIGKILL);
+
+// Waits up to timeoutMs for the child to end; its exit code, or -1 when it did not end or ended
+// by a signal.
+int WaitForExit(pid_t pid, int timeoutMs);

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "core/Geometry.h"
+
+#include "Printing.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+constexpr TSize coverSize { 261, 384 };
+constexpr TSize coverBox { 153, 217 };
+
+struct FitCase
+{
+    const char *name;
+    TSize picture;
+    TSize box;
+    TSize expected;
+};
+
+void PrintTo(const FitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ProportionalRectTest : public testing::TestWithParam<FitCase>
+{
+};
+
+const FitCase fitCases[] = {
+    { "CoverInItsBox", coverSize, coverBox, { 147, 217 } },
+    { "CoverOnePixelWiderKeepsTheHeight", { 262, 384 }, coverBox, { 148, 217 } },
+    { "CoverInABoxOneRowShorter", coverSize, { 153, 216 }, { 146, 216 } },
+    { "FitsInALargerBox", coverSize, { 300, 400 }, coverSize },
+    { "FitsInABoxOfItsOwnSize", coverSize, coverSize, coverSize },
+    { "SmallPictureIsNeverEnlarged", { 10, 20 }, coverBox, { 10, 20 } },
+    { "WideHeightFits", { 400, 200 }, { 100, 100 }, { 100, 50 } },
+    { "WideHeightTooBig", { 400, 300 }, { 200, 100 }, { 133, 100 } },
+    { "WideOnlyTooTall", { 350, 300 }, { 400, 290 }, { 338, 290 } },
+    { "WideOnlyTooWide", { 400, 100 }, coverBox, { 153, 38 } },
+    { "TallWidthFits", { 200, 400 }, { 100, 100 }, { 50, 100 } },
+    { "TallWidthTooBig", { 300, 400 }, { 100, 200 }, { 100, 133 } },
+    { "TallOnlyTooTall", { 100, 400 }, coverBox, { 54, 217 } },
+    { "CoverTurnedOnItsSide", { 384, 261 }, { 217, 153 }, { 217, 147 } },
+    { "SquareInATallBox", { 300, 300 }, coverBox, { 153, 153 } },
+    { "SquareInAWideBox", { 300, 300 }, { 217, 153 }, { 153, 153 } },
+    // The box 153 x 217 scaled for text 15 and 11 pixels high instead of 13, rounded; the
+    // widths 169.92 and 125.06 are cut, not rounded.
+    { "CoverInABoxForLargerText", coverSize, { 177, 250 }, { 169, 250 } },
+    { "CoverInABoxForSmallerText", coverSize, { 129, 184 }, { 125, 184 } },
+    { "CoverInAnEmptyBox", coverSize, { 0, 0 }, { 0, 0 } },
+    { "WideInAnEmptyBox", { 400, 200 }, { 0, 0 }, { 0, 0 } },
+    { "CoverInABoxWithoutWidth", coverSize, { 0, 217 }, { 0, 0 } },
+    { "CoverInABoxWithoutHeight", coverSize, { 153, 0 }, { 0, 0 } },
+    { "EmptyPicture", { 0, 0 }, coverBox, { 0, 0 } },
+    { "NegativeBoxCountsAsEmpty", coverSize, { -1, -1 }, { 0, 0 } },
+};
+
+} // namespace
+
+TEST_P(ProportionalRectTest, StartsAtTheBoxCornerWithTheRuleSize)
+{
+    const FitCase c = GetParam();
+    const TBounds rect = ProportionalRect(c.picture, c.box);
+    EXPECT_EQ(rect.Left, 0);
+    EXPECT_EQ(rect.Top, 0);
+    EXPECT_EQ((TSize { rect.Width, rect.Height }), c.expected)
+        << c.picture.Width << " x " << c.picture.Height << " in " << c.box.Width << " x "
+        << c.box.Height << " gave " << rect.Width << " x " << rect.Height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, ProportionalRectTest, testing::ValuesIn(fitCases),
+    [](const testing::TestParamInfo<FitCase> &c) { return std::string(c.param.name); });

@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: MIT
+#include "TImage.h"
+#include "TJPEGImage.h"
+#include "TResourceStream.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPalette>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr QSize coverSize(261, 384);
+constexpr QSize coverBox(153, 217);
+
+// The embedded cover, served in place.
+QByteArray coverBytes()
+{
+    const TResourceStream stream(u"COVER", u"RT_RCDATA");
+    return QByteArray::fromRawData(stream.Memory(), stream.Size());
+}
+
+// Where the cover's scan data begins: just after its start-of-scan header.
+qsizetype scanDataStart(const QByteArray &jpeg)
+{
+    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
+    if (sos < 0)
+        return -1;
+    const int length = (uchar(jpeg.at(sos + 2)) << 8) | uchar(jpeg.at(sos + 3));
+    return sos + 2 + length;
+}
+
+bool sameWithin(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The largest difference of any channel of any pixel; both images must be of the same size.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int largest = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb p = x.pixel(column, row);
+            const QRgb q = y.pixel(column, row);
+            largest = qMax(largest, std::abs(qRed(p) - qRed(q)));
+            largest = qMax(largest, std::abs(qGreen(p) - qGreen(q)));
+            largest = qMax(largest, std::abs(qBlue(p) - qBlue(q)));
+        }
+    }
+    return largest;
+}
+
+template<typename Case> std::string caseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+// libjpeg-turbo inside Qt's plugin and ours may pick other IDCT or upsampling methods.
+constexpr int decoderTolerance = 4;
+
+} // namespace
+
+// The cover picture
+
+TEST(JPEGImage, LoadingTheCoverReadsOnlyItsHeader)
+{
+    const QByteArray cover = coverBytes();
+    TJPEGImage picture;
+    picture.LoadFromMemory(cover.constData(), cover.size());
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 261);
+    EXPECT_EQ(picture.Height(), 384);
+    EXPECT_FALSE(picture.Decoded());
+}
+
+TEST(JPEGImage, CoverIsDecodedOnceAndKept)
+{
+    const QByteArray cover = coverBytes();
+    TJPEGImage picture;
+    picture.LoadFromMemory(cover.constData(), cover.size());
+
+    const QImage &first = picture.Bitmap();
+    EXPECT_TRUE(picture.Decoded());
+    EXPECT_EQ(first.size(), coverSize);
+    EXPECT_EQ(first.format(), QImage::Format_RGB888);
+    const uchar *pixels = first.constBits();
+    EXPECT_EQ(picture.Bitmap().constBits(), pixels);
+    EXPECT_FALSE(picture.Empty());
+}
+
+TEST(JPEGImage, CoverPixelsMatchAnIndependentDecoder)
+{
+    const QByteArray cover = coverBytes();
+    TJPEGImage picture;
+    picture.LoadFromMemory(cover.constData(), cover.size());
+    const QImage reference = QImage::fromData(cover, "JPG");
+    ASSERT_EQ(reference.size(), coverSize);
+    ASSERT_EQ(picture.Bitmap().size(), coverSize);
+    EXPECT_LE(largestDifference(picture.Bitmap(), reference), decoderTolerance);
+}
+
+// The bytes are decoded where the caller keeps them, when the pixels are first asked for:
+// ending the picture just after its scan header, in place, after loading spoils the decode.
+TEST(JPEGImage, DecodesTheCallersBytesInPlace)
+{
+    QByteArray bytes = coverBytes();
+    bytes.detach();
+    TJPEGImage picture;
+    picture.LoadFromMemory(bytes.constData(), bytes.size());
+    const qsizetype scan = scanDataStart(bytes);
+    ASSERT_GT(scan, 0);
+    const char *before = bytes.constData();
+    bytes[scan] = '\xFF';
+    bytes[scan + 1] = '\xD9';
+    ASSERT_EQ(bytes.constData(), before);
+    EXPECT_TRUE(picture.Bitmap().isNull());
+    EXPECT_TRUE(picture.Empty());
+}
+
+// Pictures libjpeg cannot read fully
+
+namespace {
+struct BadCase
+{
+    const char *name;
+    QByteArray bytes;
+    bool headerReadable;
+};
+
+void PrintTo(const BadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BadPictureTest : public testing::TestWithParam<BadCase>
+{
+};
+
+QByteArray withByte(QByteArray bytes, qsizetype at, char value)
+{
+    bytes[at] = value;
+    return bytes;
+}
+
+// Where the cover's frame header begins.
+qsizetype frameStart(const QByteArray &jpeg)
+{
+    return jpeg.indexOf("\xFF\xC0");
+}
+
+QByteArray coverWithGarbageInItsScan()
+{
+    QByteArray bytes = coverBytes();
+    bytes.detach();
+    const qsizetype from = scanDataStart(bytes) + 2000;
+    quint32 state = 12345;
+    for (qsizetype at = from; at < from + 1000; ++at) {
+        state = state * 1103515245u + 12345u;
+        bytes[at] = char(state >> 24);
+    }
+    return bytes;
+}
+
+std::vector<BadCase> badCases()
+{
+    const QByteArray cover = coverBytes();
+    const qsizetype frame = frameStart(cover);
+    const qsizetype scan = scanDataStart(cover);
+    return {
+        { "EmptyData", QByteArray(), false },
+        { "NotAJpeg", QByteArrayLiteral("GIF89a, or any other text that is no picture at all"),
+            false },
+        { "StartOfImageOnly", cover.left(2), false },
+        { "CutInTheQuantisationTables", cover.left(100), false },
+        { "CutInTheFrameHeader", cover.left(frame + 8), false },
+        { "CutBeforeTheScanHeader", cover.left(scan - 14), false },
+        { "JunkBetweenHeaderSegments",
+            cover.left(20) + QByteArrayLiteral("\x01\x02\x03") + cover.mid(20), false },
+        { "FrameOfZeroWidth", withByte(withByte(cover, frame + 7, 0), frame + 8, 0), false },
+        { "TwelveBitSamples", withByte(cover, frame + 4, 12), false },
+        { "CutJustAfterTheScanHeader", cover.left(scan), true },
+        { "CutAtHalfItsLength", cover.left(cover.size() / 2), true },
+        { "CutBeforeItsLastScanBytes", cover.left(cover.size() - 64), true },
+        { "GarbageInItsScan", coverWithGarbageInItsScan(), true },
+    };
+}
+} // namespace
+
+TEST_P(BadPictureTest, LeavesTheImageEmpty)
+{
+    const BadCase &c = GetParam();
+    TJPEGImage picture;
+    EXPECT_NO_THROW(picture.LoadFromMemory(c.bytes.constData(), c.bytes.size()));
+    EXPECT_EQ(!picture.Empty(), c.headerReadable);
+    EXPECT_FALSE(picture.Decoded());
+
+    EXPECT_NO_THROW(EXPECT_TRUE(picture.Bitmap().isNull()));
+    EXPECT_TRUE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(picture.Height(), 0);
+    EXPECT_FALSE(picture.Decoded());
+    EXPECT_TRUE(picture.Bitmap().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, BadPictureTest, testing::ValuesIn(badCases()), caseName<BadCase>);
+
+// Valid pictures of other kinds than the cover
+
+namespace {
+struct OtherJpegCase
+{
+    const char *name;
+    QSize size;
+    QImage::Format format;
+    bool progressive;
+};
+
+void PrintTo(const OtherJpegCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OtherJpegTest : public testing::TestWithParam<OtherJpegCase>
+{
+};
+
+const OtherJpegCase otherJpegCases[] = {
+    { "Progressive", QSize(120, 80), QImage::Format_RGB32, true },
+    { "Greyscale", QSize(64, 48), QImage::Format_Grayscale8, false },
+    { "SizeNotAWholeNumberOfBlocks", QSize(33, 17), QImage::Format_RGB32, false },
+    { "OnePixel", QSize(1, 1), QImage::Format_RGB32, false },
+};
+
+QByteArray encodedJpeg(const OtherJpegCase &c)
+{
+    QImage source(c.size, QImage::Format_RGB32);
+    for (int y = 0; y < c.size.height(); ++y) {
+        for (int x = 0; x < c.size.width(); ++x)
+            source.setPixel(x, y, qRgb(x * 255 / c.size.width(), y * 255 / c.size.height(), 128));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(c.progressive);
+    if (!writer.write(source.convertToFormat(c.format)))
+        return {};
+    return bytes;
+}
+} // namespace
+
+TEST_P(OtherJpegTest, DecodesLikeAnIndependentDecoder)
+{
+    const OtherJpegCase c = GetParam();
+    const QByteArray bytes = encodedJpeg(c);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_EQ(bytes.contains("\xFF\xC2"), c.progressive);
+
+    TJPEGImage picture;
+    picture.LoadFromMemory(bytes.constData(), bytes.size());
+    EXPECT_EQ(QSize(picture.Width(), picture.Height()), c.size);
+    const QImage &bitmap = picture.Bitmap();
+    ASSERT_EQ(bitmap.size(), c.size);
+    EXPECT_EQ(bitmap.format(), QImage::Format_RGB888);
+    EXPECT_TRUE(picture.Decoded());
+    EXPECT_LE(largestDifference(bitmap, QImage::fromData(bytes, "JPG")), decoderTolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Image, OtherJpegTest, testing::ValuesIn(otherJpegCases), caseName<OtherJpegCase>);
+
+// Painting the picture in its box
+
+namespace {
+const QColor parentColour(0x2E, 0x8B, 0x57);
+
+enum class Content { Cover, CorruptCover, Nothing };
+
+struct PaintCase
+{
+    const char *name;
+    Content content;
+    QSize box;
+    QSize drawn;
+};
+
+void PrintTo(const PaintCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ImagePaintTest : public testing::TestWithParam<PaintCase>
+{
+};
+
+const PaintCase paintCases[] = {
+    { "CoverInItsBox", Content::Cover, coverBox, QSize(147, 217) },
+    { "CoverInABoxForLargerText", Content::Cover, QSize(177, 250), QSize(169, 250) },
+    { "CoverInALargerBoxIsNotEnlarged", Content::Cover, QSize(300, 400), coverSize },
+    { "CorruptCoverPaintsNothing", Content::CorruptCover, coverBox, QSize(0, 0) },
+    { "NoPicturePaintsNothing", Content::Nothing, coverBox, QSize(0, 0) },
+};
+
+// A parent of a known solid colour with the image box at an offset inside it.
+struct Scene
+{
+    explicit Scene(QSize box)
+    {
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, parentColour);
+        parent.setPalette(palette);
+        parent.setAutoFillBackground(true);
+        parent.resize(box + QSize(2 * margin.x(), 2 * margin.y()));
+        image.setGeometry(QRect(margin, box));
+        // A palette of the image's own, so that any background it filled would show.
+        QPalette own = image.palette();
+        own.setColor(QPalette::Window, Qt::magenta);
+        image.setPalette(own);
+    }
+
+    QImage grab() { return parent.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    static constexpr QPoint margin { 24, 16 };
+    QWidget parent;
+    TImage image { &parent };
+};
+} // namespace
+
+TEST_P(ImagePaintTest, DrawsThePictureAtTheTopLeftAndLeavesTheRestToTheParent)
+{
+    const PaintCase c = GetParam();
+    const QByteArray cover = coverBytes();
+    const QByteArray corrupt = cover.left(cover.size() / 2);
+    Scene scene(c.box);
+    if (c.content == Content::Cover)
+        scene.image.Picture().LoadFromMemory(cover.constData(), cover.size());
+    else if (c.content == Content::CorruptCover)
+        scene.image.Picture().LoadFromMemory(corrupt.constData(), corrupt.size());
+
+    const QImage shot = scene.grab();
+    ASSERT_EQ(shot.size(), scene.parent.size());
+    const QRect drawn(Scene::margin, c.drawn);
+
+    if (!c.drawn.isEmpty()) {
+        const QImage expected = scene.image.Picture().Bitmap().scaled(
+            c.drawn, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        int mismatches = 0;
+        for (int y = 0; y < c.drawn.height(); y += 3) {
+            for (int x = 0; x < c.drawn.width(); x += 3) {
+                const QRgb got = shot.pixel(drawn.topLeft() + QPoint(x, y));
+                if (!sameWithin(got, expected.pixel(x, y), 2) && ++mismatches <= 5)
+                    ADD_FAILURE() << "picture pixel " << x << ", " << y << " differs";
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+
+    int leaks = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (drawn.contains(x, y))
+                continue;
+            if (shot.pixel(x, y) != parentColour.rgb() && ++leaks <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " is not the parent's colour";
+        }
+    }
+    EXPECT_EQ(leaks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Image, ImagePaintTest, testing::ValuesIn(paintCases), caseName<PaintCase>);
+
+TEST(ImagePaint, PictureIsDecodedAtTheFirstPaintNotBefore)
+{
+    const QByteArray cover = coverBytes();
+    Scene scene(coverBox);
+    scene.image.Picture().LoadFromMemory(cover.constData(), cover.size());
+    scene.parent.ensurePolished();
+    scene.image.ensurePolished();
+    EXPECT_FALSE(scene.image.Picture().Decoded());
+
+    scene.grab();
+    EXPECT_TRUE(scene.image.Picture().Decoded());
+}
+
+TEST(ImagePaint, TakesNoKeyboardFocus)
+{
+    const TImage image(nullptr);
+    EXPECT_EQ(image.focusPolicy(), Qt::NoFocus);
+}

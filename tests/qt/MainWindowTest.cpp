@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: MIT
+#include "TApplication.h"
+#include "TButton.h"
+#include "TImage.h"
+#include "TPageControl.h"
+#include "TTabSheet.h"
+#include "TestSupport.h"
+#include "documents/ExtractAndOpen.h"
+#include "ui/LayoutScale.h"
+#include "ui/TForm1.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int textHeight(const QFont &font)
+{
+    return QFontMetrics(font).boundingRect(QStringLiteral("0")).height();
+}
+
+// The layout's rule, whose own rows prove it, at the text height t.
+int scaled(int value, int t)
+{
+    return TLayoutScale(t)(value);
+}
+QRect scaled(const QRect &r, int t)
+{
+    const TBounds b = TLayoutScale(t)(TBounds { r.x(), r.y(), r.width(), r.height() });
+    return { b.Left, b.Top, b.Width, b.Height };
+}
+
+QWidget *control(TForm1 &form, const char *name)
+{
+    const QString objectName = QString::fromLatin1(name);
+    if (form.objectName() == objectName)
+        return &form;
+    return form.findChild<QWidget *>(objectName);
+}
+
+class MainWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    TemporaryHome home;
+    OpenerCapture opener;
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+TEST(MainWindowLayout, ControlsStandWhereDesigned)
+{
+    const TemporaryHome home;
+    TForm1 form;
+    const int t = textHeight(form.font());
+
+    const struct
+    {
+        const char *name;
+        QRect rect; // in the parent's client area
+        int fontPixels;
+        bool bold;
+    } cases[] = {
+        { "PageControl1", { 8, 8, 457, 273 }, 11, true },
+        { "Image1", { 288, 16, 153, 217 }, 11, false },
+        { "Button1", { 8, 16, 257, 25 }, 11, false },
+        { "Button2", { 8, 64, 257, 25 }, 11, false },
+        { "Button3", { 8, 104, 257, 25 }, 11, false },
+        { "Button4", { 8, 152, 257, 25 }, 11, false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *w = control(form, c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), scaled(c.rect, t));
+        EXPECT_EQ(w->font().family(), u"MS Sans Serif");
+        EXPECT_EQ(w->font().pixelSize(), scaled(c.fontPixels, t));
+        EXPECT_EQ(w->font().bold(), c.bold);
+    }
+    for (TButton *button : { form.Button1, form.Button2, form.Button3, form.Button4 }) {
+        EXPECT_EQ(button->parentWidget(), form.TabSheet1);
+        EXPECT_FALSE(button->text().contains(u'&')) << "no accelerator";
+    }
+    EXPECT_EQ(form.Image1->parentWidget(), form.TabSheet1);
+    EXPECT_EQ(form.Image1->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(MainWindowLayout, WindowIsFixedSizeWithMinimiseAndCloseOnly)
+{
+    const TemporaryHome home;
+    TForm1 form;
+    const int t = textHeight(form.font());
+    EXPECT_EQ(form.windowTitle(), u"Qorvane");
+    EXPECT_EQ(form.font().family(), u"MS Sans Serif");
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(form.size(), QSize(scaled(477, t), scaled(289, t)));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize the window";
+    EXPECT_EQ(form.pos(), QPoint(227, 285));
+
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+
+    EXPECT_EQ(form.PageControl1->count(), 1);
+    EXPECT_EQ(form.PageControl1->widget(0), form.TabSheet1);
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
+    EXPECT_EQ(form.PageControl1->tabText(0), u"- 1 -");
+    EXPECT_EQ(form.PageControl1->tabPosition(), QTabWidget::North);
+
+    const QStringList captions = { form.Button1->text(), form.Button2->text(), form.Button3->text(),
+        form.Button4->text() };
+    QStringList expected;
+    for (const TDocumentEntry &entry : DocumentCatalogue)
+        expected.append(qs(entry.ButtonCaption));
+    EXPECT_EQ(captions, expected);
+}
+
+TEST(MainWindowLayout, BuildingTheWindowMakesTheExtractionFolder)
+{
+    const TemporaryHome home;
+    ASSERT_FALSE(QFileInfo::exists(extractionFolder()));
+    const TForm1 form;
+    EXPECT_TRUE(QFileInfo(extractionFolder()).isDir());
+}
+
+TEST(MainWindowLayout, BuildsWithTheFolderBlocked)
+{
+    const TemporaryHome home;
+    ASSERT_TRUE(writeFile(extractionFolder(), "in the way"));
+    EXPECT_NO_THROW(TForm1 form);
+}
+
+// Where the window font resolves to a face of another text height, the layout follows it.
+TEST(MainWindowLayout, ScalesWithTheTextHeight)
+{
+    const TemporaryHome home;
+    const struct
+    {
+        int pixels;
+    } cases[] = { { 8 }, { 15 }, { 20 } };
+    for (const auto &c : cases) {
+        const TFontSpec windowFont { u"DejaVu Sans", c.pixels, false };
+        const int t = TForm::TextHeight(windowFont);
+        SCOPED_TRACE(t);
+        ASSERT_NE(t, 13) << "pick a font of another text height";
+
+        const TForm1 form(windowFont);
+        EXPECT_EQ(form.size(), QSize(scaled(477, t), scaled(289, t)));
+        EXPECT_EQ(form.pos(), QPoint(227, 285)) << "the position is not scaled";
+        EXPECT_EQ(form.PageControl1->geometry(), scaled(QRect(8, 8, 457, 273), t));
+        EXPECT_EQ(form.Image1->geometry(), scaled(QRect(288, 16, 153, 217), t));
+        EXPECT_EQ(form.Button2->geometry(), scaled(QRect(8, 64, 257, 25), t));
+        EXPECT_EQ(form.Button4->geometry(), scaled(QRect(8, 152, 257, 25), t));
+        EXPECT_EQ(form.PageControl1->font().pixelSize(), scaled(c.pixels, t));
+        EXPECT_EQ(form.TabSheet1->font().pixelSize(), scaled(c.pixels, t));
+        EXPECT_EQ(form.Button1->font(), form.TabSheet1->font()) << "buttons follow the page's font";
+    }
+}
+
+TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
+{
+    EXPECT_FALSE(form->Image1->Picture().Empty());
+    const QImage shot = form->grab().toImage();
+    const QPoint box = form->Image1->mapTo(form.get(), QPoint(0, 0));
+    const QSize boxSize = form->Image1->size();
+    const TBounds fit = ProportionalRect({ 261, 384 }, { boxSize.width(), boxSize.height() });
+    const QRect picture = QRect(fit.Left, fit.Top, fit.Width, fit.Height).translated(box);
+    if (textHeight(form->font()) == 13) {
+        EXPECT_EQ(picture, QRect(box, QSize(147, 217)));
+    }
+
+    // The page's colour, left of the box and below the last button.
+    const QColor page = shot.pixelColor(box.x() - 4, box.y() + boxSize.height() - 2);
+    for (int y = box.y() - 1; y <= box.y() + boxSize.height(); ++y) {
+        for (int x = picture.right() + 1; x <= box.x() + boxSize.width(); ++x)
+            ASSERT_EQ(shot.pixelColor(x, y), page) << "beside the picture at " << x << "," << y;
+    }
+    for (int x = box.x() - 1; x <= box.x() + boxSize.width(); ++x) {
+        ASSERT_EQ(shot.pixelColor(x, box.y() - 1), page) << "above the box at " << x;
+        ASSERT_EQ(shot.pixelColor(x, box.y() + boxSize.height()), page) << "below the box at " << x;
+    }
+
+    // Inside, the decoded cover, its rows and columns dropped rather than blended.
+    const QImage expected = form->Image1->Picture().Bitmap().scaled(
+        picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    int mismatches = 0;
+    int samples = 0;
+    for (int y = 2; y < picture.height() - 2; y += 7) {
+        for (int x = 2; x < picture.width() - 2; x += 7) {
+            const QColor want = expected.pixelColor(x, y);
+            const QColor got = shot.pixelColor(picture.x() + x, picture.y() + y);
+            ++samples;
+            if (std::abs(want.red() - got.red()) > 24 || std::abs(want.green() - got.green()) > 24
+                || std::abs(want.blue() - got.blue()) > 24)
+                ++mismatches;
+        }
+    }
+    EXPECT_LT(mismatches * 20, samples) << mismatches << " of " << samples << " samples differ";
+}
+
+namespace {
+
+struct Key
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+struct KeyCase
+{
+    const char *name;
+    std::vector<Key> keys;
+    const char *focus; // the control that ends with the focus
+    int pressedRow; // the catalogue row opened, 0 for none
+};
+
+const Key Tab { Qt::Key_Tab };
+const Key ShiftTab { Qt::Key_Tab, Qt::ShiftModifier };
+const Key Return { Qt::Key_Return };
+const Key Space { Qt::Key_Space };
+
+const KeyCase keyCases[] = {
+    { "FirstFocusIsThePageControl", {}, "PageControl1", 0 },
+    { "EnterAtStartDoesNothing", { Return }, "PageControl1", 0 },
+    { "TabThenEnterOpensRow1", { Tab, Return }, "Button1", 1 },
+    { "TabWrapsAfterButton4", { Tab, Tab, Tab, Tab, Tab }, "PageControl1", 0 },
+    { "ShiftTabFromStartReachesButton4", { ShiftTab }, "Button4", 0 },
+    { "TabFromButton4ReachesThePageControl", { ShiftTab, Tab }, "PageControl1", 0 },
+    { "DownFromButton4WrapsToButton1", { ShiftTab, { Qt::Key_Down } }, "Button1", 0 },
+    { "UpFromButton1WrapsToButton4", { Tab, { Qt::Key_Up } }, "Button4", 0 },
+    { "LeftFromButton1WrapsToButton4", { Tab, { Qt::Key_Left } }, "Button4", 0 },
+    { "RightMovesToTheNextButton", { Tab, { Qt::Key_Right } }, "Button2", 0 },
+    { "ShiftTabFromButton1ReachesThePageControl", { Tab, ShiftTab }, "PageControl1", 0 },
+    { "ArrowsOnThePageControlChangeNothing",
+        { { Qt::Key_Left }, { Qt::Key_Right }, { Qt::Key_Up }, { Qt::Key_Down } }, "PageControl1",
+        0 },
+    { "SpaceClicksTheFocusedButton", { Tab, Tab, Space }, "Button2", 2 },
+    { "KeypadEnterClicksTheFocusedButton", { Tab, Tab, Tab, { Qt::Key_Enter, Qt::KeypadModifier } },
+        "Button3", 3 },
+    { "DownThenEnterOpensRow4",
+        { Tab, { Qt::Key_Down }, { Qt::Key_Down }, { Qt::Key_Down }, Return }, "Button4", 4 },
+    { "CtrlEnterDoesNothing", { Tab, { Qt::Key_Return, Qt::ControlModifier } }, "Button1", 0 },
+    { "ShiftEnterDoesNothing", { Tab, { Qt::Key_Return, Qt::ShiftModifier } }, "Button1", 0 },
+    { "AltEnterDoesNothing", { Tab, { Qt::Key_Return, Qt::AltModifier } }, "Button1", 0 },
+    { "EscapeDoesNothing", { Tab, { Qt::Key_Escape } }, "Button1", 0 },
+    { "CtrlTabChangesNothing", { { Qt::Key_Tab, Qt::ControlModifier } }, "PageControl1", 0 },
+    { "CtrlTabOnAButtonChangesNothing", { Tab, { Qt::Key_Tab, Qt::ControlModifier } }, "Button1",
+        0 },
+    { "AltLetterDoesNothing", { Tab, { Qt::Key_P, Qt::AltModifier } }, "Button1", 0 },
+};
+
+class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyCase>
+{
+};
+
+} // namespace
+
+TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
+{
+    const KeyCase &c = GetParam();
+    for (const Key &key : c.keys) {
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key.key, key.modifiers);
+    }
+
+    QWidget *expected = control(*form, c.focus);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_TRUE(expected->hasFocus())
+        << "the focus is on " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+
+    // The focused button, and only it, is drawn as the default button.
+    for (TButton *button : { form->Button1, form->Button2, form->Button3, form->Button4 })
+        EXPECT_EQ(button->isDefault(), button == expected) << button->objectName().toStdString();
+
+    if (c.pressedRow == 0) {
+        EXPECT_TRUE(opener.requests.isEmpty());
+        EXPECT_EQ(QDir(extractionFolder()).entryList(QDir::Files).size(), 0);
+    } else {
+        ASSERT_EQ(opener.requests.size(), 1);
+        EXPECT_EQ(
+            opener.requests.at(0).toLocalFile(), targetPath(DocumentCatalogue.Row(c.pressedRow)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(keyCases),
+    [](const testing::TestParamInfo<KeyCase> &key) { return std::string(key.param.name); });
+
+TEST_F(MainWindowTest, EachButtonOpensItsRow)
+{
+    const TButton *buttons[] = { form->Button1, form->Button2, form->Button3, form->Button4 };
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        opener.requests.clear();
+        QTest::mouseClick(const_cast<TButton *>(buttons[row - 1]), Qt::LeftButton);
+        ASSERT_EQ(opener.requests.size(), 1);
+        EXPECT_EQ(opener.requests.at(0).toLocalFile(), targetPath(DocumentCatalogue.Row(row)));
+        EXPECT_TRUE(QFileInfo(targetPath(DocumentCatalogue.Row(row))).isFile());
+    }
+    // Pressed again, the same row is written and opened again.
+    opener.requests.clear();
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(opener.requests.size(), 1);
+}
+
+TEST_F(MainWindowTest, ClickingThePictureOrTheTabRunsNothing)
+{
+    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::mouseClick(form->PageControl1->tabBar(), Qt::LeftButton, Qt::NoModifier,
+        form->PageControl1->tabBar()->tabRect(0).center());
+    EXPECT_TRUE(opener.requests.isEmpty());
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(QDir(extractionFolder()).entryList(QDir::Files).size(), 0);
+}
+
+// A failing press shows one box; afterwards the window takes input again, the focus where it
+// was, and the next press shows a box of its own.
+TEST_F(MainWindowTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
+{
+    int argc = 1;
+    char name[] = "qorvane";
+    char *argv[] = { name, nullptr };
+    TApplication application(argc, argv);
+
+    ASSERT_TRUE(QDir(extractionFolder()).removeRecursively());
+    ASSERT_TRUE(writeFile(extractionFolder(), "in the way"));
+    const QString message
+        = QStringLiteral("Cannot create file ") + targetPath(DocumentCatalogue.Row(1)) + u'.';
+
+    QStringList texts;
+    QStringList titles;
+    bool windowBlocked = false;
+    // While the box is up, note what it shows and press its OK button.
+    auto answerBox = [&] {
+        QTimer::singleShot(50, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts.append(box->text());
+            titles.append(box->windowTitle());
+            windowBlocked = !form->isActiveWindow() || QApplication::activeModalWidget() == box;
+            box->button(QMessageBox::Ok)->click();
+        });
+    };
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(form->Button1->hasFocus());
+    for (int press = 1; press <= 2; ++press) {
+        answerBox();
+        QTest::keyClick(form->Button1, Qt::Key_Space);
+        ASSERT_EQ(texts.size(), press) << "no error box";
+        EXPECT_EQ(texts.last(), message);
+        EXPECT_EQ(titles.last(), application.Title());
+        EXPECT_TRUE(windowBlocked);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        EXPECT_TRUE(form->Button1->hasFocus()) << "the focus did not come back";
+    }
+    EXPECT_TRUE(opener.requests.isEmpty());
+
+    // With the way clear again, the same button works.
+    ASSERT_TRUE(QFile::remove(extractionFolder()));
+    QTest::keyClick(form->Button1, Qt::Key_Return);
+    EXPECT_EQ(opener.requests.size(), 1);
+}
+
+// Coming back from another window, for instance the office program a press started.
+TEST_F(MainWindowTest, FocusReturnsWhereItWasOnReactivation)
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(form->Button2->hasFocus());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(form->isActiveWindow());
+
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(form->Button2->hasFocus());
+    EXPECT_TRUE(form->Button2->isDefault());
+}
+
+// What a screen reader announces, read through Qt's accessibility interface.
+TEST(MainWindowAccessibility, EveryControlIsNamed)
+{
+    const TemporaryHome home;
+    TForm1 form;
+    form.show();
+    auto name = [](QWidget *w, QAccessible::Text text = QAccessible::Name) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        return a ? a->text(text) : QString();
+    };
+    const TButton *buttons[] = { form.Button1, form.Button2, form.Button3, form.Button4 };
+    for (int row = 1; row <= 4; ++row) {
+        QAccessibleInterface *a
+            = QAccessible::queryAccessibleInterface(const_cast<TButton *>(buttons[row - 1]));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        EXPECT_EQ(a->text(QAccessible::Name), qs(DocumentCatalogue.Row(row).ButtonCaption));
+    }
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(form.Image1);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_FALSE(picture->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(picture->text(QAccessible::Description).contains(u"Планы счетов"));
+    EXPECT_FALSE(name(form.TabSheet1).isEmpty());
+    EXPECT_EQ(name(&form), u"Qorvane");
+}

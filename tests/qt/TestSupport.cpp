@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+#include "TestSupport.h"
+
+#include "TResourceStream.h"
+#include "documents/ExtractAndOpen.h"
+#include "testkit/ChildProcess.h"
+#include "testkit/XDisplay.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+extern char **environ;
+
+TemporaryHome::TemporaryHome()
+    : m_previous(qgetenv("HOME"))
+{
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    qputenv("HOME", m_previous);
+}
+
+OpenerCapture::OpenerCapture()
+{
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+}
+
+OpenerCapture::~OpenerCapture()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void OpenerCapture::open(const QUrl &url)
+{
+    requests.append(url);
+}
+
+HolderProcess::HolderProcess(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, path.constData(), O_RDONLY, 0);
+    char sleepName[] = "sleep";
+    char duration[] = "600";
+    char *argv[] = { sleepName, duration, nullptr };
+    // glibc's posix_spawn returns once the child has exec'd, so the file is open by then.
+    if (posix_spawnp(&m_pid, "sleep", &actions, nullptr, argv, environ) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+HolderProcess::~HolderProcess()
+{
+    StopChild(m_pid);
+}
+
+TestOpener::TestOpener(const QString &root, bool held)
+    : m_root(root)
+{
+    const QByteArray handler = QFile::encodeName(root + u"/handler.sh");
+    const QByteArray release = QFile::encodeName(root + u"/release");
+    QDir().mkpath(root + u"/data/applications");
+    QDir().mkpath(root + u"/config");
+    QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(log()) + "'\n";
+    if (held)
+        script += "for i in $(seq 600); do [ -e '" + release + "' ] && exit 0; sleep 0.1; done\n";
+    writeFile(QString::fromUtf8(handler), script);
+    QFile::setPermissions(
+        QString::fromUtf8(handler), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(root + u"/data/applications/qorvane-test-opener.desktop",
+        "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + handler
+            + " %f\nMimeType=application/msword;\nNoDisplay=true\n");
+    writeFile(root + u"/config/mimeapps.list",
+        "[Default Applications]\napplication/msword=qorvane-test-opener.desktop\n");
+}
+
+TestOpener::~TestOpener()
+{
+    release();
+}
+
+QProcessEnvironment TestOpener::environment(const QString &display, const QString &home) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root + u"/data");
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root + u"/config");
+    // xdg-open needs a UTF-8 locale for Cyrillic names, and the generic desktop's path.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+}
+
+QByteArray TestOpener::requests() const
+{
+    return readFile(log());
+}
+
+void TestOpener::release() const
+{
+    writeFile(m_root + u"/release", {});
+}
+
+bool closeWindow(const QString &display, quint64 window)
+{
+    return XDisplay(display.toStdString()).closeWindow(window);
+}
+
+QList<quint64> findWindows(const QString &display, const QString &title)
+{
+    QList<quint64> found;
+    for (const std::uint64_t window :
+        XDisplay(display.toStdString()).findWindows(title.toStdString()))
+        found.append(window);
+    return found;
+}
+
+QString extractionFolder()
+{
+    return qs(ExtractionFolder());
+}
+
+QString targetPath(const TDocumentEntry &entry)
+{
+    return qs(TargetPath(entry));
+}
+
+QByteArray embeddedDocument(std::u16string_view name)
+{
+    const TResourceStream stream(name, u"FILE");
+    return QByteArray(stream.Memory(), stream.Size());
+}
+
+QByteArray readFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool writeFile(const QString &fileName, const QByteArray &bytes)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
+}
+
+bool fileExists(const QString &fileName)
+{
+    return QFileInfo::exists(fileName);
+}
+
+int openDescriptorsOf(const QString &fileName)
+{
+    const QString wanted = QFileInfo(fileName).canonicalFilePath();
+    if (wanted.isEmpty())
+        return 0;
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    const QStringList entries
+        = fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    for (const QString &entry : entries) {
+        if (QFileInfo(fds.filePath(entry)).symLinkTarget() == wanted)
+            ++count;
+    }
+    return count;
+}
+
+qint64 writeCallsSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = io.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("syscw:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+QByteArray toWindows1251(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    iconv_t converter = iconv_open("CP1251", "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return {};
+    QByteArray out(utf8.size() * 2 + 4, '\0');
+    char *in = const_cast<char *>(utf8.constData());
+    size_t inLeft = static_cast<size_t>(utf8.size());
+    char *outPtr = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    const size_t converted = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+    iconv_close(converter);
+    if (converted == static_cast<size_t>(-1))
+        return {};
+    out.truncate(out.size() - static_cast<qsizetype>(outLeft));
+    return out;
+}
+
+int runProgram(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &environment, QByteArray *output, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = process.readAll();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}

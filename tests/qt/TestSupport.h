@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "documents/DocumentCatalogue.h"
+#include "testkit/Xvfb.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <sys/types.h>
+
+#include <string_view>
+
+// Points HOME at a fresh folder for the lifetime of the object, so that the extraction folder
+// of every test is its own.
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+    ~TemporaryHome();
+
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+};
+
+// Receives what the program asks the desktop to open, in place of the desktop's opener.
+class OpenerCapture : public QObject
+{
+    Q_OBJECT
+public:
+    OpenerCapture();
+    ~OpenerCapture() override;
+
+    QList<QUrl> requests;
+
+public Q_SLOTS:
+    void open(const QUrl &url);
+};
+
+// Another program holding a file open for reading: a child process with the file as its stdin.
+class HolderProcess
+{
+public:
+    explicit HolderProcess(const QString &fileName);
+    ~HolderProcess();
+
+    bool running() const { return m_pid > 0; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// A handler of the test's own for Word documents, registered with the real desktop opener
+// (xdg-open) in the test's own data and config folders. It appends each path it is given to
+// its log; held, it then waits until released, as an office program stays open.
+class TestOpener
+{
+public:
+    TestOpener(const QString &root, bool held);
+    ~TestOpener();
+
+    // What a program with this home folder needs to reach this handler through xdg-open on the
+    // given X display.
+    QProcessEnvironment environment(const QString &display, const QString &home) const;
+    QString log() const { return m_root + u"/opened.log"; }
+    QByteArray requests() const;
+    void release() const;
+
+private:
+    QString m_root;
+};
+
+// The visible top-level windows whose title is exactly this text, on that X display.
+QList<quint64> findWindows(const QString &display, const QString &title);
+bool closeWindow(const QString &display, quint64 window);
+
+// The bytes of the document embedded under this name.
+QByteArray embeddedDocument(std::u16string_view name);
+
+// Text of the program, for comparing and printing with Qt.
+inline QString qs(std::u16string_view text)
+{
+    return QStringView(text).toString();
+}
+
+// The program's folder and a row's file in it, as Qt names files.
+QString extractionFolder();
+QString targetPath(const TDocumentEntry &entry);
+
+QByteArray readFile(const QString &fileName);
+bool writeFile(const QString &fileName, const QByteArray &bytes);
+bool fileExists(const QString &fileName);
+
+// How many of this process's descriptors refer to the file.
+int openDescriptorsOf(const QString &fileName);
+
+// Write-like system calls this process has made so far (/proc/self/io).
+qint64 writeCallsSoFar();
+
+// The bytes of a text in Windows-1251, as the original platform names its files.
+QByteArray toWindows1251(const QString &text);
+
+// Waits up to timeoutMs for the predicate to hold, polling.
+template<typename Predicate> bool waitFor(Predicate predicate, int timeoutMs);
+
+// Runs a program of the build with the given environment; returns its exit code (-1 when it
+// could not be run) and fills output with what it printed on stdout and stderr.
+int runProgram(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &environment, QByteArray *output, int timeoutMs = 60000);
+
+template<typename Predicate> bool waitFor(Predicate predicate, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!predicate()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
