@@ -27,16 +27,38 @@ TImage::TImage(QWidget *parent)
 
 void TImage::paintEvent(QPaintEvent *)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (m_shown.isNull() || m_shown.devicePixelRatio() != ratio)
+        makeShown();
+    if (m_shown.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), m_shown);
+}
+
+void TImage::resizeEvent(QResizeEvent *)
+{
+    m_shown = QImage();
+}
+
+void TImage::makeShown()
+{
+    m_shown = QImage();
     if (m_picture.Empty())
+        return;
+    const TBounds place
+        = ProportionalRect({ m_picture.Width(), m_picture.Height() }, { width(), height() });
+    const qreal ratio = devicePixelRatioF();
+    const QSize device(qRound(place.Width * ratio), qRound(place.Height * ratio));
+    if (device.isEmpty())
         return;
     // The picture is decoded here, the first time it is shown.
     const QImage &bitmap = m_picture.Bitmap();
     if (bitmap.isNull())
         return;
-
-    QPainter painter(this);
     // Colour-on-colour stretching: nearest neighbour, whole rows and columns dropped.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const TBounds r = ProportionalRect({ bitmap.width(), bitmap.height() }, { width(), height() });
-    painter.drawImage(QRect(r.Left, r.Top, r.Width, r.Height), bitmap);
+    m_shown = bitmap.scaled(device, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_shown.setDevicePixelRatio(ratio);
+    // The compressed bytes stay where they are; the full-size pixels are not needed again.
+    m_picture.Dormant();
 }

@@ -132,3 +132,9 @@ const QImage &TJPEGImage::Bitmap()
     }
     return m_bitmap;
 }
+
+void TJPEGImage::Dormant()
+{
+    m_bitmap = QImage();
+    m_decoded = false;
+}

@@ -22,6 +22,8 @@ public:
     const QImage &Bitmap();
     // Whether the pixels have been decoded and are kept; never true for a corrupt picture.
     bool Decoded() const { return m_decoded; }
+    // Lets the decoded pixels go; the next Bitmap() decodes the bytes again.
+    void Dormant();
 
 private:
     const char *m_data = nullptr;

@@ -99,6 +99,21 @@ TEST(JPEGImage, CoverIsDecodedOnceAndKept)
     EXPECT_FALSE(picture.Empty());
 }
 
+TEST(JPEGImage, DormantPictureLetsItsPixelsGoAndDecodesThemAgain)
+{
+    const QByteArray cover = coverBytes();
+    TJPEGImage picture;
+    picture.LoadFromMemory(cover.constData(), cover.size());
+    const QImage decoded = picture.Bitmap();
+
+    picture.Dormant();
+    EXPECT_FALSE(picture.Decoded());
+    EXPECT_FALSE(picture.Empty());
+    EXPECT_EQ(picture.Width(), 261);
+    EXPECT_EQ(picture.Bitmap(), decoded);
+    EXPECT_TRUE(picture.Decoded());
+}
+
 TEST(JPEGImage, CoverPixelsMatchAnIndependentDecoder)
 {
     const QByteArray cover = coverBytes();
@@ -381,7 +396,7 @@ TEST_P(ImagePaintTest, DrawsThePictureAtTheTopLeftAndLeavesTheRestToTheParent)
 
 INSTANTIATE_TEST_SUITE_P(Image, ImagePaintTest, testing::ValuesIn(paintCases), caseName<PaintCase>);
 
-TEST(ImagePaint, PictureIsDecodedAtTheFirstPaintNotBefore)
+TEST(ImagePaint, PictureIsDecodedAtTheFirstPaintAndOnlyItsShownSizeIsKept)
 {
     const QByteArray cover = coverBytes();
     Scene scene(coverBox);
@@ -391,7 +406,16 @@ TEST(ImagePaint, PictureIsDecodedAtTheFirstPaintNotBefore)
     EXPECT_FALSE(scene.image.Picture().Decoded());
 
     scene.grab();
-    EXPECT_TRUE(scene.image.Picture().Decoded());
+    const TImage &image = scene.image;
+    EXPECT_EQ(image.Shown().size(), QSize(147, 217));
+    // Only what the box shows is kept; the full-size pixels went once the picture was made.
+    EXPECT_FALSE(image.Picture().Decoded());
+    EXPECT_FALSE(image.Picture().Empty());
+
+    // Painted again, the box draws what it kept, the same pixels, without decoding again.
+    const QImage first = scene.grab();
+    EXPECT_FALSE(image.Picture().Decoded());
+    EXPECT_EQ(scene.grab(), first);
 }
 
 TEST(ImagePaint, TakesNoKeyboardFocus)
