@@ -21,9 +21,23 @@ install_missing() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Wine's 32-bit half is built for i386, which a fresh amd64 Debian does not know yet.
+enable_i386() {
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  echo "Enabling the i386 architecture"
+  as_root dpkg --add-architecture i386 || return 1
+  as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
+}
+
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev fonts-dejavu-core
   xdg-utils shared-mime-info libfile-mimeinfo-perl)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libreoffice-writer-nogui dpkg-dev
   desktop-file-utils)
+# The 32-bit Windows build and its tests under Wine: wine32 alone gives a 32-bit prefix, which is
+# all a 32-bit program needs. fonts-wine (only recommended) holds Wine's Tahoma, MS Sans Serif and
+# Marlett (the caption buttons); Wine does not look for them there, so a test prefix needs copies in
+# C:\windows\Fonts. locales lets a test build ru_RU.UTF-8 (code page 1251) with localedef into a
+# folder of its own. Xvfb, xdotool and the GoogleTest sources come with the packages above.
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils locales)
 
 jobs=$(nproc)

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// share-holder PATH: opens PATH for reading and writing with share mode 0, as another program
+// holding the file would, says "holding" on standard output and keeps the file until its standard
+// input ends (the caller closes its end, or dies) or it is killed. Standard input must be a pipe:
+// with /dev/null it would let go at once.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+void writeTo(DWORD stream, const std::string &text)
+{
+    DWORD written = 0;
+    WriteFile(
+        GetStdHandle(stream), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    if (argc != 2) {
+        writeTo(STD_ERROR_HANDLE, "usage: share-holder PATH\n");
+        return 2;
+    }
+    const HANDLE file = CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        writeTo(STD_ERROR_HANDLE,
+            "share-holder: cannot open the file, error " + std::to_string(error) + '\n');
+        return 1;
+    }
+    writeTo(STD_OUTPUT_HANDLE, "holding\n");
+
+    char buffer[256];
+    DWORD read = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr)
+        && read > 0) { }
+    CloseHandle(file);
+    return 0;
+}
