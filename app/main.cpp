@@ -3,9 +3,34 @@
 #include "platform/Exception.h"
 #include "ui/TForm1.h"
 
+#include <QGuiApplication>
+#include <QList>
+
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+QList<std::pair<QtMsgType, QString>> heldMessages;
+
+// Qt aborts when no platform plugin starts (none for this display is installed, say); the
+// program never starts, so it says so in one line and exits 1 instead. Other messages wait
+// until the platform has started.
+void platformStartMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.append({ type, message });
+        return;
+    }
+    std::fprintf(stderr, "qorvane: cannot show the window: %s\n",
+        message.section(u'.', 0, 0).toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,8 +42,24 @@ int main(int argc, char *argv[])
             stderr);
         return 1;
     }
+    // Only Wayland is there: Qt would otherwise try X11 alone. The documents' applications get
+    // the environment as it was.
+    const bool waylandOnly
+        = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (waylandOnly)
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    // The Wayland app id and the X11 application id: what matches the window to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QORVANE_APP_ID));
 
+    // While the platform starts, its messages stay out of the way of the one line.
+    const QtMessageHandler previous = qInstallMessageHandler(platformStartMessage);
     TApplication application(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const auto &[type, message] : std::as_const(heldMessages))
+        previous(type, QMessageLogContext(), message);
+    heldMessages.clear();
+    if (waylandOnly)
+        qunsetenv("QT_QPA_PLATFORM");
     try {
         Application->Initialize();
         Application->CreateForm(Form1);

@@ -7,9 +7,9 @@
 
 #include "HeapCounter.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/ShellExecute.h"
 #include "resources/TResourceStream.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -203,7 +203,9 @@ int main(int argc, char *argv[])
 
     OpenerReceiver receiver;
     opener = &receiver;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
+    SetShellExecuteHandler([&receiver](WId, const QString &fileName) {
+        receiver.open(QUrl::fromLocalFile(fileName));
+    });
 
     // Room for every sample, so that storing one never reallocates next to a timed iteration.
     pressSeconds.reserve(1 << 20);
@@ -215,7 +217,7 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
     printSummary();
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SetShellExecuteHandler({});
     return 0;
 }
 

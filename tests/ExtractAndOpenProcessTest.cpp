@@ -125,28 +125,57 @@ TEST(ExtractAndOpenInAProcess, DocumentOpenInTheOfficeProgramIsLeftAlone)
 }
 
 // The real opener of a plain X11 session, with a handler of the test's own registered for
-// Word documents. The handler holds on until the test lets it go, so the press returning
-// first shows that the program does not wait for it.
-TEST(ExtractAndOpenInAProcess, RealDesktopOpenerReceivesTheExactPath)
+// Word documents, under a UTF-8 locale and under one that is not. The handler holds on until
+// the test lets it go, so the press returning first shows that the program does not wait for
+// it.
+class ExtractAndOpenUnderLocale : public testing::TestWithParam<const char *>
 {
-    for (const char *tool : { "xdg-open", "Xvfb", "mimetype" })
-        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            << tool << " is not installed (scripts/test installs it)";
+};
+
+TEST_P(ExtractAndOpenUnderLocale, RealDesktopOpenerReceivesTheExactPath)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        << "Xvfb is not installed (scripts/test installs it)";
     const Xvfb server;
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
 
     const TemporaryHome home;
     const TestOpener opener(home.path() + u"/opener", true);
-    const QProcessEnvironment environment = opener.environment(server.display(), home.path());
+    QProcessEnvironment environment = opener.environment(server.display(), home.path());
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
 
-    QByteArray output;
-    const int exitCode = runProgram(
-        pressHelper, { QStringLiteral("--row"), QStringLiteral("3") }, environment, &output);
-    ASSERT_EQ(exitCode, 0) << output.toStdString();
+    QProcess helper;
+    helper.setProcessEnvironment(environment);
+    helper.start(pressHelper,
+        { QStringLiteral("--keep-running"), QStringLiteral("--row"), QStringLiteral("3") });
+    ASSERT_TRUE(helper.waitForStarted());
+    struct Stop
+    {
+        QProcess &process;
+        ~Stop()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } stop { helper };
+
+    ASSERT_TRUE(waitFor(
+        [&] {
+            helper.waitForReadyRead(20);
+            return helper.peek(64).contains('\n') || helper.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_EQ(helper.readAll(), "ok\n") << helper.readAllStandardError().toStdString();
 
     const QString target = TargetPath(DocumentCatalogue.Row(3));
     EXPECT_EQ(readFile(target), embeddedDocument(QLatin1StringView("DOC3")));
     EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
         << "the handler was never started";
     EXPECT_EQ(opener.requests(), QFile::encodeName(target) + '\n');
+    EXPECT_EQ(helper.state(), QProcess::Running) << "the pressing process ended";
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, ExtractAndOpenUnderLocale, testing::Values("C.UTF-8", "C"),
+    [](const testing::TestParamInfo<const char *> &locale) {
+        return locale.param == std::string_view("C") ? std::string("C") : std::string("CUtf8");
+    });

@@ -2,8 +2,11 @@
 // Presses one document in a process of its own, for what a test cannot do to its own process:
 // a file size limit, a real desktop opener.
 //
-//   qorvane_press_helper [--file-size-limit BYTES] --row N
-//   qorvane_press_helper [--file-size-limit BYTES] RESOURCE FILENAME
+//   qorvane_press_helper [--keep-running] [--file-size-limit BYTES] --row N
+//   qorvane_press_helper [--keep-running] [--file-size-limit BYTES] RESOURCE FILENAME
+//
+// --keep-running: after the press, go on running the event loop, as the program does, until
+// ended by a signal; the desktop's opener finishes its work there.
 
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
@@ -24,6 +27,11 @@ int main(int argc, char *argv[])
     QGuiApplication application(argc, argv);
     QStringList arguments = QGuiApplication::arguments().mid(1);
 
+    bool keepRunning = false;
+    if (!arguments.isEmpty() && arguments.at(0) == u"--keep-running") {
+        keepRunning = true;
+        arguments = arguments.mid(1);
+    }
     long long fileSizeLimit = -1;
     if (arguments.size() >= 2 && arguments.at(0) == u"--file-size-limit") {
         fileSizeLimit = arguments.at(1).toLongLong();
@@ -41,7 +49,8 @@ int main(int argc, char *argv[])
         entry = { u"Test", QLatin1StringView(resource), fileName };
     } else {
         std::fputs(
-            "usage: qorvane_press_helper [--file-size-limit BYTES] (--row N | RESOURCE FILENAME)\n",
+            "usage: qorvane_press_helper [--keep-running] [--file-size-limit BYTES] (--row N | "
+            "RESOURCE FILENAME)\n",
             stderr);
         return 2;
     }
@@ -57,7 +66,8 @@ int main(int argc, char *argv[])
     try {
         ExtractAndOpen(entry, 0);
         std::printf("ok\n");
-        return 0;
+        std::fflush(stdout);
+        return keepRunning ? QGuiApplication::exec() : 0;
     } catch (const Exception &error) {
         std::printf("error: %s\nopen descriptors: %d\n", error.what(),
             openDescriptorsOf(TargetPath(entry)));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 
+#include "platform/ShellExecute.h"
 #include "resources/TResourceStream.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,12 +34,13 @@ TemporaryHome::~TemporaryHome()
 
 OpenerCapture::OpenerCapture()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+    SetShellExecuteHandler(
+        [this](WId, const QString &fileName) { open(QUrl::fromLocalFile(fileName)); });
 }
 
 OpenerCapture::~OpenerCapture()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SetShellExecuteHandler({});
 }
 
 void OpenerCapture::open(const QUrl &url)
