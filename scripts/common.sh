@@ -21,9 +21,11 @@ install_missing() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev fonts-dejavu-core
-  xdg-utils shared-mime-info libfile-mimeinfo-perl)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libreoffice-writer-nogui dpkg-dev
-  desktop-file-utils)
+build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libglib2.0-dev
+  fonts-dejavu-core shared-mime-info)
+# xdg-utils and libfile-mimeinfo-perl: the opener benchmark's comparison with xdg-open.
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreoffice-writer-nogui dpkg-dev
+  desktop-file-utils appstream lintian weston qt6-wayland dbus-daemon mmdebstrap xdg-utils
+  libfile-mimeinfo-perl)
 
 jobs=$(nproc)

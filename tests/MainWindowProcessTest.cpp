@@ -77,7 +77,7 @@ private:
 
 TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
 {
-    for (const char *tool : { "xdg-open", "Xvfb", "xdotool", "mimetype" })
+    for (const char *tool : { "Xvfb", "xdotool" })
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             << tool << " is not installed (scripts/test installs it)";
     const Xvfb server;
