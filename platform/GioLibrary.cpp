@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "GioLibrary.h"
 
+#include <QtGlobal>
+
 #include <dlfcn.h>
 
 #include <type_traits>
@@ -8,6 +10,10 @@
 const GioLibrary *GioLibrary::Get()
 {
     static const GioLibrary *const loaded = []() -> const GioLibrary * {
+        // GIO of Debian 12 takes the portal inside Flatpak, but knows no Snap sandbox; there the
+        // portal is asked for as GIO allows.
+        if (!qEnvironmentVariableIsEmpty("SNAP") && qEnvironmentVariableIsEmpty("GTK_USE_PORTAL"))
+            qputenv("GTK_USE_PORTAL", "1");
         // Kept for the life of the process: GIO cannot be unloaded.
         void *handle = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!handle)

@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -103,17 +105,7 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(executable, {});
     ASSERT_TRUE(program.waitForStarted());
-    struct Stop
-    {
-        QProcess &process;
-        ~Stop()
-        {
-            if (process.state() != QProcess::NotRunning) {
-                process.kill();
-                process.waitForFinished();
-            }
-        }
-    } stop { program };
+    const StopOnExit stop(program);
 
     const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
     ASSERT_NE(window, 0u) << "the main window did not appear";
@@ -159,6 +151,58 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     // Nothing is deleted at exit.
     for (const TDocumentEntry &entry : DocumentCatalogue)
         EXPECT_TRUE(QFileInfo(TargetPath(entry)).isFile());
+}
+
+// A desktop with no application for Word documents: the press writes the document and shows
+// no error box; the desktop's notice comes up, titled with the document's name, and its
+// "Show in Folder" (Alt+S) asks the file manager on the session bus to show the document.
+TEST(MainWindowInAProcess, WithoutAnApplicationTheNoticeShowsTheDocumentInItsFolder)
+{
+    for (const char *tool : { "Xvfb", "xdotool", "dbus-daemon" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const TemporaryHome home;
+    const FakeDesktopServices fileManager(
+        bus, home.path() + u"/file-manager.log", { QStringLiteral("--file-manager") });
+    ASSERT_TRUE(fileManager.running()) << "the file manager did not start";
+    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+    QProcessEnvironment environment = folders.environment(server.display(), home.path(), false);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    const Desktop desktop(server.display(), environment);
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(executable, {});
+    ASSERT_TRUE(program.waitForStarted());
+    const StopOnExit stop(program);
+
+    const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
+    ASSERT_NE(window, 0u) << "the main window did not appear";
+    // Tab to the first button, Return presses it.
+    ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
+    ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
+
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    const quint64 notice = desktop.waitForWindow(QFileInfo(TargetPath(entry)).fileName());
+    ASSERT_NE(notice, 0u) << "no notice that nothing opens the document";
+    EXPECT_EQ(readFile(TargetPath(entry)), embeddedDocument(entry.ResourceName));
+    EXPECT_TRUE(desktop.windowGone(QStringLiteral("qorvane"))) << "the press showed the error box";
+
+    ASSERT_TRUE(desktop.pressKey(notice, QStringLiteral("alt+s")));
+    const QByteArray expected
+        = "ShowItems " + QUrl::fromLocalFile(TargetPath(entry)).toEncoded() + '\n';
+    EXPECT_TRUE(waitFor([&] { return fileManager.requests() == expected; }, 30000))
+        << "the file manager was asked: " << fileManager.requests().toStdString();
+    EXPECT_TRUE(
+        waitFor([&] { return desktop.windowGone(QFileInfo(TargetPath(entry)).fileName()); }, 30000))
+        << "the notice stayed";
+    EXPECT_TRUE(folders.requests().isEmpty()) << "the folder was opened as well";
+    EXPECT_EQ(program.state(), QProcess::Running);
 }
 
 TEST(MainWindowInAProcess, WithoutADisplayTheProgramSaysSoInOneLine)

@@ -18,6 +18,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+#include <vector>
 
 extern char **environ;
 
@@ -85,11 +87,14 @@ HolderProcess::~HolderProcess()
     stopChild(m_pid);
 }
 
-Xvfb::Xvfb()
+// Starts a program that writes a line to its descriptor 3 once it is ready; returns that line,
+// empty when the program could not be started or said nothing.
+static QByteArray spawnReporting(std::vector<std::string> arguments, pid_t *pid)
 {
+    *pid = -1;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        return;
+        return {};
     // Above 3, so that handing it to the child as descriptor 3 cannot clash with either end.
     const int writeEnd = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
     ::close(fds[1]);
@@ -97,40 +102,40 @@ Xvfb::Xvfb()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    char name[] = "Xvfb";
-    char displayFd[] = "-displayfd";
-    char three[] = "3";
-    char screen[] = "-screen";
-    char zero[] = "0";
-    char geometry[] = "1280x1024x24";
-    char noListen[] = "-nolisten";
-    char tcp[] = "tcp";
-    // Without -noreset the server resets whenever its last client leaves, and drops a client
-    // that connects meanwhile: the tests' own short connections would make the program's first
-    // connection fail now and then.
-    char noReset[] = "-noreset";
-    char *argv[]
-        = { name, displayFd, three, screen, zero, geometry, noListen, tcp, noReset, nullptr };
-    const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
+    std::vector<char *> argv;
+    for (std::string &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int spawned = posix_spawnp(pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {
-        m_pid = -1;
+        *pid = -1;
         ::close(fds[0]);
-        return;
+        return {};
     }
-    // Xvfb writes its display number once it accepts connections.
-    QByteArray number;
+    QByteArray line;
     char c = 0;
     while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        number.append(c);
+        line.append(c);
     ::close(fds[0]);
-    if (number.isEmpty()) {
-        stopChild(m_pid, SIGTERM);
-        m_pid = -1;
-        return;
+    if (line.isEmpty()) {
+        stopChild(*pid, SIGTERM);
+        *pid = -1;
     }
-    m_display = u':' + QString::fromLatin1(number);
+    return line;
+}
+
+Xvfb::Xvfb()
+{
+    // Without -noreset the server resets whenever its last client leaves, and drops a client
+    // that connects meanwhile: the tests' own short connections would make the program's first
+    // connection fail now and then. Xvfb writes its display number once it accepts connections.
+    const QByteArray number = spawnReporting({ "Xvfb", "-displayfd", "3", "-screen", "0",
+                                                 "1280x1024x24", "-nolisten", "tcp", "-noreset" },
+        &m_pid);
+    if (!number.isEmpty())
+        m_display = u':' + QString::fromLatin1(number);
 }
 
 Xvfb::~Xvfb()
@@ -138,7 +143,51 @@ Xvfb::~Xvfb()
     stopChild(m_pid, SIGTERM);
 }
 
-TestOpener::TestOpener(const QString &root, bool held)
+StopOnExit::~StopOnExit()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+SessionBus::SessionBus()
+{
+    m_address = QString::fromUtf8(spawnReporting(
+        { "dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=3" }, &m_pid));
+}
+
+SessionBus::~SessionBus()
+{
+    stopChild(m_pid, SIGTERM);
+}
+
+FakeDesktopServices::FakeDesktopServices(
+    const SessionBus &bus, const QString &log, const QStringList &services)
+    : m_log(log)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(QORVANE_FAKE_DESKTOP), QStringList { log } + services);
+    // Ready once it owns its names.
+    if (!m_process.waitForReadyRead(30000) || m_process.readLine() != "ready\n")
+        m_process.kill();
+}
+
+FakeDesktopServices::~FakeDesktopServices()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+QByteArray FakeDesktopServices::requests() const
+{
+    return readFile(m_log);
+}
+
+TestOpener::TestOpener(const QString &root, bool held, const QByteArray &mimeType)
     : m_root(root)
 {
     const QByteArray handler = QFile::encodeName(root + u"/handler.sh");
@@ -153,9 +202,9 @@ TestOpener::TestOpener(const QString &root, bool held)
         QString::fromUtf8(handler), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(root + u"/data/applications/qorvane-test-opener.desktop",
         "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + handler
-            + " %f\nMimeType=application/msword;\nNoDisplay=true\n");
+            + " %f\nMimeType=" + mimeType + ";\nNoDisplay=true\n");
     writeFile(root + u"/config/mimeapps.list",
-        "[Default Applications]\napplication/msword=qorvane-test-opener.desktop\n");
+        "[Default Applications]\n" + mimeType + "=qorvane-test-opener.desktop\n");
 }
 
 TestOpener::~TestOpener()
@@ -163,7 +212,8 @@ TestOpener::~TestOpener()
     release();
 }
 
-QProcessEnvironment TestOpener::environment(const QString &display, const QString &home) const
+QProcessEnvironment TestOpener::environment(
+    const QString &display, const QString &home, bool systemApplications) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -175,6 +225,14 @@ QProcessEnvironment TestOpener::environment(const QString &display, const QStrin
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (!systemApplications) {
+        QDir().mkpath(m_root + u"/share");
+        QDir().mkpath(m_root + u"/config-dirs");
+        QFile::link(QStringLiteral("/usr/share/mime"), m_root + u"/share/mime");
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_root + u"/share");
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_root + u"/config-dirs");
+    }
     return environment;
 }
 
