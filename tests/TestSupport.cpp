@@ -143,6 +143,45 @@ Xvfb::~Xvfb()
     stopChild(m_pid, SIGTERM);
 }
 
+Weston::Weston(const QString &runtimeFolder)
+    : m_runtimeFolder(runtimeFolder)
+{
+    QDir().mkpath(runtimeFolder);
+    QFile::setPermissions(runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString name = QStringLiteral("qorvane-test-wayland");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardOutputFile(runtimeFolder + u"/weston.log");
+    m_process.setStandardErrorFile(runtimeFolder + u"/weston.log");
+    m_process.start(QStringLiteral("weston"),
+        { QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + name,
+            QStringLiteral("--idle-time=0"), QStringLiteral("--no-config") });
+    // It takes connections once its socket is there.
+    if (m_process.waitForStarted()
+        && waitFor(
+            [&] {
+                return QFileInfo::exists(runtimeFolder + u'/' + name)
+                    || m_process.state() != QProcess::Running;
+            },
+            30000)
+        && m_process.state() == QProcess::Running)
+        m_socket = name;
+}
+
+Weston::~Weston()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}
+
 StopOnExit::~StopOnExit()
 {
     if (m_process.state() != QProcess::NotRunning) {

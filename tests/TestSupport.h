@@ -85,6 +85,25 @@ private:
     QProcess &m_process;
 };
 
+// A headless Weston compositor of the test's own, without XWayland, its socket in a runtime
+// folder of its own.
+class Weston
+{
+public:
+    explicit Weston(const QString &runtimeFolder);
+    ~Weston();
+
+    bool running() const { return m_process.state() == QProcess::Running && !m_socket.isEmpty(); }
+    // What WAYLAND_DISPLAY names, with XDG_RUNTIME_DIR set to runtimeFolder().
+    QString socket() const { return m_socket; }
+    QString runtimeFolder() const { return m_runtimeFolder; }
+
+private:
+    QString m_runtimeFolder;
+    QString m_socket;
+    QProcess m_process;
+};
+
 // A session bus of the test's own (dbus-daemon --session).
 class SessionBus
 {
@@ -105,7 +124,7 @@ private:
 class FakeDesktopServices
 {
 public:
-    // services: "--file-manager", "--portal".
+    // services: "--file-manager", "--portal", "--press" CAPTION.
     FakeDesktopServices(const SessionBus &bus, const QString &log, const QStringList &services);
     ~FakeDesktopServices();
 
