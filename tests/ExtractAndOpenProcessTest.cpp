@@ -246,6 +246,41 @@ TEST_P(ExtractAndOpenUnderLocale, WithoutAnApplicationANoticeNamesTheSavedDocume
     EXPECT_TRUE(folders.requests().isEmpty());
 }
 
+// The application set up for Word documents cannot be started: it is started through D-Bus
+// (DBusActivatable), and no service of its name is there to start. The notice says so, with the
+// desktop's reason.
+TEST_P(ExtractAndOpenUnderLocale, AnApplicationThatCannotStartGivesANoticeWithTheReason)
+{
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const TemporaryHome home;
+    const TestOpener opener(home.path() + u"/opener", false);
+    ASSERT_TRUE(
+        writeFile(home.path() + u"/opener/data/applications/org.example.QorvaneMissing.desktop",
+            "[Desktop Entry]\nType=Application\nName=Missing\nExec=true %f\nDBusActivatable=true\n"
+            "MimeType=application/msword;\nNoDisplay=true\n"));
+    ASSERT_TRUE(writeFile(home.path() + u"/opener/config/mimeapps.list",
+        "[Default Applications]\napplication/msword=org.example.QorvaneMissing.desktop\n"));
+    QProcessEnvironment environment = opener.environment(server.display(), home.path(), false);
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+            QStringLiteral("--row"), QStringLiteral("4") });
+    const QString target = TargetPath(DocumentCatalogue.Row(4));
+    ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
+        << press.output().toStdString();
+    EXPECT_TRUE(press.output().contains(" Word Document files could not be started: "))
+        << press.output().toStdString();
+    EXPECT_TRUE(press.output().contains("org.example.QorvaneMissing"))
+        << press.output().toStdString();
+    EXPECT_EQ(readFile(target), embeddedDocument(QLatin1StringView("DOC4")));
+    EXPECT_TRUE(opener.requests().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, ExtractAndOpenUnderLocale, testing::Values("C.UTF-8", "C"),
     [](const testing::TestParamInfo<const char *> &locale) {
         return locale.param == std::string_view("C") ? std::string("C") : std::string("CUtf8");
