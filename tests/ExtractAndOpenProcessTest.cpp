@@ -286,6 +286,24 @@ INSTANTIATE_TEST_SUITE_P(Locales, ExtractAndOpenUnderLocale, testing::Values("C.
         return locale.param == std::string_view("C") ? std::string("C") : std::string("CUtf8");
     });
 
+// Without GLib's event loop (QT_NO_GLIB) nothing would drive GIO's asynchronous steps: the
+// opener then asks GIO in one call, and the handler still gets the exact path.
+TEST(ExtractAndOpenInAProcess, WithoutGLibsEventLoopTheHandlerStillGetsTheExactPath)
+{
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const TemporaryHome home;
+    const TestOpener opener(home.path() + u"/opener", false);
+    QProcessEnvironment environment = opener.environment(server.display(), home.path());
+    environment.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+
+    RunningPress press(environment, { QStringLiteral("--row"), QStringLiteral("2") });
+    ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+        << "the handler was never started";
+    EXPECT_EQ(opener.requests(), QFile::encodeName(TargetPath(DocumentCatalogue.Row(2))) + '\n');
+}
+
 // "Show in Folder" asks the file manager on the session bus to show the document; without a file
 // manager, or without a session bus, the folder is opened the way documents are.
 struct ShowInFolderCase
