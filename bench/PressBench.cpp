@@ -6,12 +6,12 @@
 //   qorvane_bench_press --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
 
 #include "HeapCounter.h"
+#include "ShellExecuteHandler.h"
 #include "TResourceStream.h"
 #include "core/Utf.h"
 #include "documents/ExtractAndOpen.h"
 #include "testkit/Median.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -197,7 +197,9 @@ int main(int argc, char *argv[])
 
     OpenerReceiver receiver;
     opener = &receiver;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
+    SetShellExecuteHandler([&receiver](WId, const QString &fileName) {
+        receiver.open(QUrl::fromLocalFile(fileName));
+    });
 
     // Room for every sample, so that storing one never reallocates next to a timed iteration.
     pressSeconds.reserve(1 << 20);
@@ -209,7 +211,7 @@ int main(int argc, char *argv[])
     benchmark::Shutdown();
     printSummary();
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SetShellExecuteHandler({});
     return 0;
 }
 

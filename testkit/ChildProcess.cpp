@@ -49,6 +49,45 @@ pid_t SpawnProgram(const std::vector<std::string> &arguments,
     return spawned == 0 ? pid : -1;
 }
 
+std::string SpawnReporting(const std::vector<std::string> &arguments, pid_t *pid, bool quiet)
+{
+    *pid = -1;
+    if (arguments.empty())
+        return {};
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    // Above 3, so that handing it to the child as descriptor 3 cannot clash with either end.
+    const int writeEnd = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
+    ::close(fds[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> argv = arguments;
+    std::vector<char *> argvPointers = pointersTo(argv);
+    const int spawned
+        = posix_spawnp(pid, argv.front().c_str(), &actions, nullptr, argvPointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(writeEnd);
+    if (spawned != 0) {
+        *pid = -1;
+        ::close(fds[0]);
+        return {};
+    }
+    std::string line;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        line.push_back(c);
+    ::close(fds[0]);
+    if (line.empty()) {
+        StopChild(*pid, SIGTERM);
+        *pid = -1;
+    }
+    return line;
+}
+
 void StopChild(pid_t pid, int signal)
 {
     if (pid <= 0)

@@ -13,6 +13,13 @@
 pid_t SpawnProgram(const std::vector<std::string> &arguments,
     const std::vector<std::string> *environment = nullptr, bool keepOutput = false);
 
+// Starts a program that writes one line to its descriptor 3 once it is ready (Xvfb's
+// -displayfd, dbus-daemon's --print-address), and waits for that line. Returns it without its
+// line feed; empty, with *pid -1, when the program could not be started or said nothing. With
+// quiet, the program's standard error goes to /dev/null.
+std::string SpawnReporting(
+    const std::vector<std::string> &arguments, pid_t *pid, bool quiet = false);
+
 // Sends the child the signal and reaps it; one that has not ended after five seconds is killed.
 // Xvfb and Wine's server clean up after themselves on SIGTERM; a killed one leaves its lock
 // files behind for the next to race over.

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 TApplication *Application = nullptr;
 
@@ -29,6 +30,54 @@ void handleEventError(std::exception_ptr error)
 {
     if (Application)
         Application->HandleException(error);
+}
+
+QList<std::pair<QtMsgType, QString>> heldMessages;
+
+// Qt aborts when no platform plugin starts (none for this display is installed, say); the
+// program never starts, so it says so in one line and exits 1 instead. Other messages wait
+// until the platform has started.
+void platformStartMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.append({ type, message });
+        return;
+    }
+    std::fprintf(stderr, "qorvane: cannot show the window: %s\n",
+        message.section(u'.', 0, 0).toLocal8Bit().constData());
+    std::_Exit(1);
+}
+
+// The process's Qt application, on the display the session has. A program that cannot reach
+// one never starts: it says so in one line and exits 1, the only exit that is not 0.
+std::unique_ptr<QApplication> startQt(int &argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fputs("qorvane: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
+                   "unset)\n",
+            stderr);
+        std::exit(1);
+    }
+    // Only Wayland is there: Qt would otherwise try X11 alone. The documents' applications get
+    // the environment as it was.
+    const bool waylandOnly
+        = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (waylandOnly)
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    // The Wayland app id: what matches the window to the menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QORVANE_APP_ID));
+
+    // While the platform starts, its messages stay out of the way of the one line.
+    const QtMessageHandler previous = qInstallMessageHandler(platformStartMessage);
+    auto qt = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    for (const auto &[type, message] : std::as_const(heldMessages))
+        previous(type, QMessageLogContext(), message);
+    heldMessages.clear();
+    if (waylandOnly)
+        qunsetenv("QT_QPA_PLATFORM");
+    return qt;
 }
 
 } // namespace
@@ -63,17 +112,8 @@ QIcon IconFromResource(std::u16string_view name, std::u16string_view type)
 
 TApplication::TApplication(int &argc, char **argv)
 {
-    if (QCoreApplication::instance() == nullptr) {
-        // Without a display Qt would abort; the program never starts, so this exit alone is not 0.
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-            && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            std::fputs("qorvane: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
-                       "unset)\n",
-                stderr);
-            std::exit(1);
-        }
-        m_ownQt = std::make_unique<QApplication>(argc, argv);
-    }
+    if (QCoreApplication::instance() == nullptr)
+        m_ownQt = startQt(argc, argv);
     m_previousName = QCoreApplication::applicationName();
     m_previousIcon = QApplication::windowIcon();
 

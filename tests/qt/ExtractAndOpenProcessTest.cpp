@@ -10,11 +10,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -44,6 +47,51 @@ bool openAnywhere(const QString &fileName)
     }
     return false;
 }
+
+// A press helper that goes on running after its press, on the tests' X server, with what it
+// prints collected.
+class RunningPress
+{
+public:
+    RunningPress(const QProcessEnvironment &environment, const QStringList &arguments)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(pressHelper, QStringList { QStringLiteral("--keep-running") } + arguments);
+        m_process.waitForStarted();
+    }
+
+    ~RunningPress()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    // Waits until what it printed holds this line (or its start, with prefix).
+    bool printed(const QByteArray &line, bool prefix = false)
+    {
+        return waitFor(
+            [&] {
+                m_process.waitForReadyRead(20);
+                m_output += m_process.readAll();
+                const QList<QByteArray> lines = m_output.split('\n');
+                for (const QByteArray &printedLine : lines) {
+                    if (prefix ? printedLine.startsWith(line) : printedLine == line)
+                        return true;
+                }
+                return false;
+            },
+            30000);
+    }
+
+    QByteArray output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
 
 } // namespace
 
@@ -125,29 +173,243 @@ TEST(ExtractAndOpenInAProcess, DocumentOpenInTheOfficeProgramIsLeftAlone)
 }
 
 // The real opener of a plain X11 session, with a handler of the test's own registered for
-// Word documents. The handler holds on until the test lets it go, so the press returning
-// first shows that the program does not wait for it.
-TEST(ExtractAndOpenInAProcess, RealDesktopOpenerReceivesTheExactPath)
+// Word documents, under a UTF-8 locale and under one that is not. The handler holds on until
+// the test lets it go, so the press returning first shows that the program does not wait for
+// it.
+class ExtractAndOpenUnderLocale : public testing::TestWithParam<const char *>
 {
-    for (const char *tool : { "xdg-open", "Xvfb", "mimetype" })
-        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            << tool << " is not installed (scripts/test installs it)";
+};
+
+TEST_P(ExtractAndOpenUnderLocale, RealDesktopOpenerReceivesTheExactPath)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        << "Xvfb is not installed (scripts/test installs it)";
     const Xvfb server;
     ASSERT_TRUE(server.running()) << "Xvfb did not start";
 
     const TemporaryHome home;
     const TestOpener opener(home.path() + u"/opener", true);
-    const QProcessEnvironment environment
+    QProcessEnvironment environment
         = opener.environment(QString::fromStdString(server.display()), home.path());
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
 
-    QByteArray output;
-    const int exitCode = runProgram(
-        pressHelper, { QStringLiteral("--row"), QStringLiteral("3") }, environment, &output);
-    ASSERT_EQ(exitCode, 0) << output.toStdString();
+    QProcess helper;
+    helper.setProcessEnvironment(environment);
+    helper.start(pressHelper,
+        { QStringLiteral("--keep-running"), QStringLiteral("--row"), QStringLiteral("3") });
+    ASSERT_TRUE(helper.waitForStarted());
+    const StopOnExit stop(helper);
+
+    ASSERT_TRUE(waitFor(
+        [&] {
+            helper.waitForReadyRead(20);
+            return helper.peek(64).contains('\n') || helper.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_EQ(helper.readAll(), "ok\n") << helper.readAllStandardError().toStdString();
 
     const QString target = targetPath(DocumentCatalogue.Row(3));
     EXPECT_EQ(readFile(target), embeddedDocument(u"DOC3"));
     EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
         << "the handler was never started";
     EXPECT_EQ(opener.requests(), QFile::encodeName(target) + '\n');
+    EXPECT_EQ(helper.state(), QProcess::Running) << "the pressing process ended";
 }
+
+// No application for Word documents: the press ends normally, and a notice over the pressing
+// window, which does not block it, names the saved document with its full path.
+TEST_P(ExtractAndOpenUnderLocale, WithoutAnApplicationANoticeNamesTheSavedDocument)
+{
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const TemporaryHome home;
+    // A handler for folders only; the machine's applications are out of sight.
+    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+    QProcessEnvironment environment
+        = folders.environment(QString::fromStdString(server.display()), home.path(), false);
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+            QStringLiteral("--row"), QStringLiteral("3") });
+    const QString target = targetPath(DocumentCatalogue.Row(3));
+    ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
+        << press.output().toStdString();
+    EXPECT_TRUE(press.output().startsWith("ok\nnotice "))
+        << "the press did not end before the notice: " << press.output().toStdString();
+    const QByteArray notice
+        = "notice owned=1 modal=0 title=" + QFileInfo(target).fileName().toUtf8() + '\n';
+    EXPECT_TRUE(press.output().contains(notice)) << press.output().toStdString();
+    // The type's name comes from the MIME database.
+    EXPECT_TRUE(press.printed("text No application is set up to open ", true))
+        << press.output().toStdString();
+    EXPECT_TRUE(press.output().contains(" Word Document files.\n")) << press.output().toStdString();
+    EXPECT_EQ(readFile(target), embeddedDocument(u"DOC3"));
+    EXPECT_TRUE(folders.requests().isEmpty());
+}
+
+// The application set up for Word documents cannot be started: it is started through D-Bus
+// (DBusActivatable), and no service of its name is there to start. The notice says so, with the
+// desktop's reason.
+TEST_P(ExtractAndOpenUnderLocale, AnApplicationThatCannotStartGivesANoticeWithTheReason)
+{
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const TemporaryHome home;
+    const TestOpener opener(home.path() + u"/opener", false);
+    ASSERT_TRUE(
+        writeFile(home.path() + u"/opener/data/applications/org.example.QorvaneMissing.desktop",
+            "[Desktop Entry]\nType=Application\nName=Missing\nExec=true %f\nDBusActivatable=true\n"
+            "MimeType=application/msword;\nNoDisplay=true\n"));
+    ASSERT_TRUE(writeFile(home.path() + u"/opener/config/mimeapps.list",
+        "[Default Applications]\napplication/msword=org.example.QorvaneMissing.desktop\n"));
+    QProcessEnvironment environment
+        = opener.environment(QString::fromStdString(server.display()), home.path(), false);
+    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+            QStringLiteral("--row"), QStringLiteral("4") });
+    const QString target = targetPath(DocumentCatalogue.Row(4));
+    ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
+        << press.output().toStdString();
+    EXPECT_TRUE(press.output().contains(" Word Document files could not be started: "))
+        << press.output().toStdString();
+    EXPECT_TRUE(press.output().contains("org.example.QorvaneMissing"))
+        << press.output().toStdString();
+    EXPECT_EQ(readFile(target), embeddedDocument(u"DOC4"));
+    EXPECT_TRUE(opener.requests().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ExtractAndOpenUnderLocale, testing::Values("C.UTF-8", "C"),
+    [](const testing::TestParamInfo<const char *> &locale) {
+        return locale.param == std::string_view("C") ? std::string("C") : std::string("CUtf8");
+    });
+
+// Without GLib's event loop (QT_NO_GLIB) nothing would drive GIO's asynchronous steps: the
+// opener then asks GIO in one call, and the handler still gets the exact path.
+TEST(ExtractAndOpenInAProcess, WithoutGLibsEventLoopTheHandlerStillGetsTheExactPath)
+{
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const TemporaryHome home;
+    const TestOpener opener(home.path() + u"/opener", false);
+    QProcessEnvironment environment
+        = opener.environment(QString::fromStdString(server.display()), home.path());
+    environment.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+
+    RunningPress press(environment, { QStringLiteral("--row"), QStringLiteral("2") });
+    ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+        << "the handler was never started";
+    EXPECT_EQ(opener.requests(), QFile::encodeName(targetPath(DocumentCatalogue.Row(2))) + '\n');
+}
+
+// "Show in Folder" asks the file manager on the session bus to show the document; without a file
+// manager, or without a session bus, the folder is opened the way documents are.
+struct ShowInFolderCase
+{
+    const char *name;
+    bool bus;
+    bool fileManager;
+};
+
+class ShowInFolder : public testing::TestWithParam<ShowInFolderCase>
+{
+};
+
+TEST_P(ShowInFolder, AsksTheFileManagerOrOpensTheFolder)
+{
+    const ShowInFolderCase &c = GetParam();
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const TemporaryHome home;
+    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+    QProcessEnvironment environment
+        = folders.environment(QString::fromStdString(server.display()), home.path(), false);
+    std::unique_ptr<SessionBus> bus;
+    std::unique_ptr<FakeDesktopServices> desktop;
+    if (c.bus) {
+        bus = std::make_unique<SessionBus>();
+        ASSERT_TRUE(bus->running()) << "dbus-daemon did not start";
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+        desktop = std::make_unique<FakeDesktopServices>(*bus, home.path() + u"/desktop.log",
+            c.fileManager ? QStringList { QStringLiteral("--file-manager") } : QStringList());
+        ASSERT_TRUE(desktop->running()) << "the desktop's services did not start";
+    }
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--show-in-folder"),
+            QStringLiteral("--row"), QStringLiteral("2") });
+    ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
+    const QString target = targetPath(DocumentCatalogue.Row(2));
+    if (c.fileManager) {
+        const QByteArray expected = "ShowItems " + QUrl::fromLocalFile(target).toEncoded() + '\n';
+        EXPECT_TRUE(waitFor([&] { return desktop->requests() == expected; }, 30000))
+            << "the file manager was asked: " << desktop->requests().toStdString();
+        EXPECT_TRUE(folders.requests().isEmpty()) << "the folder was opened as well";
+    } else {
+        EXPECT_TRUE(waitFor([&] { return !folders.requests().isEmpty(); }, 30000))
+            << "the folder was not opened";
+        EXPECT_EQ(folders.requests(), QFile::encodeName(extractionFolder()) + '\n');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ShowInFolder,
+    testing::Values(ShowInFolderCase { "FileManager", true, true },
+        ShowInFolderCase { "BusWithoutFileManager", true, false },
+        ShowInFolderCase { "NoBus", false, false }),
+    [](const testing::TestParamInfo<ShowInFolderCase> &c) { return std::string(c.param.name); });
+
+// Inside a sandbox the request goes to the desktop portal, with the file itself and the pressing
+// window as the parent of whatever the portal shows. A sandbox has applications of its own
+// (none for Word documents here) and GIO tries those first, as it does everywhere. GIO takes the
+// portal when GTK_USE_PORTAL is set, as inside Flatpak; a Snap sandbox shows only by SNAP.
+struct SandboxCase
+{
+    const char *name;
+    const char *variable;
+    const char *value;
+};
+
+class Sandboxed : public testing::TestWithParam<SandboxCase>
+{
+};
+
+TEST_P(Sandboxed, PressGoesThroughTheDesktopPortal)
+{
+    const SandboxCase &c = GetParam();
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const TemporaryHome home;
+    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+    QProcessEnvironment environment
+        = folders.environment(QString::fromStdString(server.display()), home.path(), false);
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+    const FakeDesktopServices portal(
+        bus, home.path() + u"/portal.log", { QStringLiteral("--portal") });
+    ASSERT_TRUE(portal.running()) << "the portal did not start";
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+            QStringLiteral("--row"), QStringLiteral("1") });
+    ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
+    const QByteArray target = QFile::encodeName(targetPath(DocumentCatalogue.Row(1)));
+    ASSERT_TRUE(waitFor([&] { return !portal.requests().isEmpty(); }, 30000))
+        << "the portal was not asked; the press printed: " << press.output().toStdString();
+    const QByteArray request = portal.requests();
+    EXPECT_TRUE(request.startsWith("OpenFile parent=x11:")) << request.toStdString();
+    EXPECT_TRUE(request.endsWith(QByteArray(' ' + target + '\n'))) << request.toStdString();
+    EXPECT_FALSE(press.output().contains("notice")) << press.output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sandboxes, Sandboxed,
+    testing::Values(SandboxCase { "FlatpakLike", "GTK_USE_PORTAL", "1" },
+        SandboxCase { "Snap", "SNAP", "/snap/qorvane/1" }),
+    [](const testing::TestParamInfo<SandboxCase> &c) { return std::string(c.param.name); });

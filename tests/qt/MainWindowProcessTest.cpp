@@ -9,8 +9,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +80,7 @@ private:
 
 TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
 {
-    for (const char *tool : { "xdg-open", "Xvfb", "xdotool", "mimetype" })
+    for (const char *tool : { "Xvfb", "xdotool" })
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             << tool << " is not installed (scripts/test installs it)";
     const Xvfb server;
@@ -104,17 +107,7 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(executable, {});
     ASSERT_TRUE(program.waitForStarted());
-    struct Stop
-    {
-        QProcess &process;
-        ~Stop()
-        {
-            if (process.state() != QProcess::NotRunning) {
-                process.kill();
-                process.waitForFinished();
-            }
-        }
-    } stop { program };
+    const StopOnExit stop(program);
 
     const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
     ASSERT_NE(window, 0u) << "the main window did not appear";
@@ -160,6 +153,162 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     // Nothing is deleted at exit.
     for (const TDocumentEntry &entry : DocumentCatalogue)
         EXPECT_TRUE(QFileInfo(targetPath(entry)).isFile());
+}
+
+// A desktop with no application for Word documents: the press writes the document and shows
+// no error box; the desktop's notice comes up, titled with the document's name, and its
+// "Show in Folder" (Alt+S) asks the file manager on the session bus to show the document.
+TEST(MainWindowInAProcess, WithoutAnApplicationTheNoticeShowsTheDocumentInItsFolder)
+{
+    for (const char *tool : { "Xvfb", "xdotool", "dbus-daemon" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const TemporaryHome home;
+    const FakeDesktopServices fileManager(
+        bus, home.path() + u"/file-manager.log", { QStringLiteral("--file-manager") });
+    ASSERT_TRUE(fileManager.running()) << "the file manager did not start";
+    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+    QProcessEnvironment environment
+        = folders.environment(QString::fromStdString(server.display()), home.path(), false);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    const Desktop desktop(QString::fromStdString(server.display()), environment);
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(executable, {});
+    ASSERT_TRUE(program.waitForStarted());
+    const StopOnExit stop(program);
+
+    const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
+    ASSERT_NE(window, 0u) << "the main window did not appear";
+    // Tab to the first button, Return presses it.
+    ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
+    ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
+
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    const quint64 notice = desktop.waitForWindow(QFileInfo(targetPath(entry)).fileName());
+    ASSERT_NE(notice, 0u) << "no notice that nothing opens the document";
+    EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName));
+    EXPECT_TRUE(desktop.windowGone(QStringLiteral("qorvane"))) << "the press showed the error box";
+
+    ASSERT_TRUE(desktop.pressKey(notice, QStringLiteral("alt+s")));
+    const QByteArray expected
+        = "ShowItems " + QUrl::fromLocalFile(targetPath(entry)).toEncoded() + '\n';
+    EXPECT_TRUE(waitFor([&] { return fileManager.requests() == expected; }, 30000))
+        << "the file manager was asked: " << fileManager.requests().toStdString();
+    EXPECT_TRUE(
+        waitFor([&] { return desktop.windowGone(QFileInfo(targetPath(entry)).fileName()); }, 30000))
+        << "the notice stayed";
+    EXPECT_TRUE(folders.requests().isEmpty()) << "the folder was opened as well";
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// A Wayland session without X: the program runs on Qt's Wayland plugin, its window maps with its
+// title, app id and fixed size, and a press (through the accessibility bus, since the headless
+// compositor has no input) writes the document and has it opened. The compositor's side of the
+// conversation is read from the client's protocol log (WAYLAND_DEBUG).
+TEST(MainWindowOnWayland, WindowMapsFixedWithItsTitleAndAPressWritesTheDocument)
+{
+    for (const char *tool : { "weston", "dbus-daemon" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const TemporaryHome home;
+    const Weston compositor(home.path() + u"/runtime");
+    ASSERT_TRUE(compositor.running()) << "weston did not start";
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    const FakeDesktopServices screenReader(bus, home.path() + u"/accessibility.log",
+        { QStringLiteral("--press"), qs(entry.ButtonCaption) });
+    ASSERT_TRUE(screenReader.running()) << "the accessibility registry did not start";
+    const TestOpener opener(home.path() + u"/opener", false);
+    QProcessEnvironment environment = opener.environment(QString(), home.path());
+    for (const char *name : { "DISPLAY", "QT_QPA_PLATFORM", "QT_PLUGIN_PATH" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.runtimeFolder());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(executable, {});
+    ASSERT_TRUE(program.waitForStarted());
+    const StopOnExit stop(program);
+    QByteArray protocol;
+    const auto said = [&](const QByteArray &request) {
+        return waitFor(
+            [&] {
+                program.waitForReadyRead(20);
+                protocol += program.readAll();
+                return protocol.contains(request);
+            },
+            30000);
+    };
+
+    EXPECT_TRUE(said("xdg_toplevel@"))
+        << "no toplevel window: " << protocol.left(4000).toStdString();
+    EXPECT_TRUE(said(".set_title(\"Qorvane\")"));
+    EXPECT_TRUE(said(".set_app_id(\"" QORVANE_APP_ID "\")"));
+    EXPECT_TRUE(said(".set_min_size(477, 289)"));
+    EXPECT_TRUE(said(".set_max_size(477, 289)"));
+    // Mapped: a buffer attached and committed once the compositor's configure is acknowledged.
+    EXPECT_TRUE(said(".ack_configure("));
+    const qsizetype acknowledged = protocol.indexOf(".ack_configure(");
+    EXPECT_TRUE(said(".attach(wl_buffer@"));
+    EXPECT_GT(protocol.indexOf(".attach(wl_buffer@", acknowledged), acknowledged);
+
+    const QByteArray pressed = "pressed " + qs(entry.ButtonCaption).toUtf8() + '\n';
+    EXPECT_TRUE(waitFor([&] { return screenReader.requests().endsWith(pressed); }, 30000))
+        << "the accessibility registry says: " << screenReader.requests().toStdString();
+    EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+        << "the document's handler was not started";
+    EXPECT_EQ(opener.requests(), QFile::encodeName(targetPath(entry)) + '\n');
+    EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName));
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// Wayland only, and Qt's Wayland plugin is not installed: one line and exit 1, as with no display
+// at all, not Qt's abort. A copy of the program whose qt.conf names a plugin folder without the
+// Wayland plugin stands for a machine without qt6-wayland.
+TEST(MainWindowOnWayland, WithoutItsPluginTheProgramSaysSoInOneLine)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
+        << "weston is not installed (scripts/test installs it)";
+    const TemporaryHome home;
+    const Weston compositor(home.path() + u"/runtime");
+    ASSERT_TRUE(compositor.running()) << "weston did not start";
+
+    const QString folder = home.path() + u"/program";
+    const QString systemPlatforms = QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms";
+    ASSERT_TRUE(QDir().mkpath(folder + u"/plugins/platforms"));
+    for (const char *plugin : { "libqxcb.so", "libqoffscreen.so" })
+        QFile::link(systemPlatforms + u'/' + QString::fromLatin1(plugin),
+            folder + u"/plugins/platforms/" + QString::fromLatin1(plugin));
+    ASSERT_TRUE(QFile::copy(executable, folder + u"/qorvane"));
+    QFile::setPermissions(folder + u"/qorvane", QFile::ReadOwner | QFile::ExeOwner);
+    ASSERT_TRUE(writeFile(
+        folder + u"/qt.conf", "[Paths]\nPlugins = " + QFile::encodeName(folder) + "/plugins\n"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name :
+        { "DISPLAY", "QT_QPA_PLATFORM", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH" })
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.socket());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.runtimeFolder());
+    QByteArray output;
+    const int code = runProgram(folder + u"/qorvane", {}, environment, &output);
+    EXPECT_EQ(code, 1) << output.toStdString();
+    EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
+    EXPECT_TRUE(output.startsWith("qorvane: ")) << output.toStdString();
 }
 
 TEST(MainWindowInAProcess, WithoutADisplayTheProgramSaysSoInOneLine)

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 
+#include "ShellExecuteHandler.h"
 #include "TResourceStream.h"
 #include "documents/ExtractAndOpen.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/XDisplay.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +20,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string>
+#include <vector>
 
 extern char **environ;
 
@@ -36,12 +38,13 @@ TemporaryHome::~TemporaryHome()
 
 OpenerCapture::OpenerCapture()
 {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open");
+    SetShellExecuteHandler(
+        [this](TWindowHandle, const QString &fileName) { open(QUrl::fromLocalFile(fileName)); });
 }
 
 OpenerCapture::~OpenerCapture()
 {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SetShellExecuteHandler({});
 }
 
 void OpenerCapture::open(const QUrl &url)
@@ -69,7 +72,90 @@ HolderProcess::~HolderProcess()
     StopChild(m_pid);
 }
 
-TestOpener::TestOpener(const QString &root, bool held)
+Weston::Weston(const QString &runtimeFolder)
+    : m_runtimeFolder(runtimeFolder)
+{
+    QDir().mkpath(runtimeFolder);
+    QFile::setPermissions(runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString name = QStringLiteral("qorvane-test-wayland");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardOutputFile(runtimeFolder + u"/weston.log");
+    m_process.setStandardErrorFile(runtimeFolder + u"/weston.log");
+    m_process.start(QStringLiteral("weston"),
+        { QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + name,
+            QStringLiteral("--idle-time=0"), QStringLiteral("--no-config") });
+    // It takes connections once its socket is there.
+    if (m_process.waitForStarted()
+        && waitFor(
+            [&] {
+                return QFileInfo::exists(runtimeFolder + u'/' + name)
+                    || m_process.state() != QProcess::Running;
+            },
+            30000)
+        && m_process.state() == QProcess::Running)
+        m_socket = name;
+}
+
+Weston::~Weston()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}
+
+StopOnExit::~StopOnExit()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
+SessionBus::SessionBus()
+{
+    m_address = QString::fromStdString(SpawnReporting(
+        { "dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=3" }, &m_pid));
+}
+
+SessionBus::~SessionBus()
+{
+    StopChild(m_pid, SIGTERM);
+}
+
+FakeDesktopServices::FakeDesktopServices(
+    const SessionBus &bus, const QString &log, const QStringList &services)
+    : m_log(log)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    m_process.setProcessEnvironment(environment);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStringLiteral(QORVANE_FAKE_DESKTOP), QStringList { log } + services);
+    // Ready once it owns its names.
+    if (!m_process.waitForReadyRead(30000) || m_process.readLine() != "ready\n")
+        m_process.kill();
+}
+
+FakeDesktopServices::~FakeDesktopServices()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+}
+
+QByteArray FakeDesktopServices::requests() const
+{
+    return readFile(m_log);
+}
+
+TestOpener::TestOpener(const QString &root, bool held, const QByteArray &mimeType)
     : m_root(root)
 {
     const QByteArray handler = QFile::encodeName(root + u"/handler.sh");
@@ -84,9 +170,9 @@ TestOpener::TestOpener(const QString &root, bool held)
         QString::fromUtf8(handler), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(root + u"/data/applications/qorvane-test-opener.desktop",
         "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + handler
-            + " %f\nMimeType=application/msword;\nNoDisplay=true\n");
+            + " %f\nMimeType=" + mimeType + ";\nNoDisplay=true\n");
     writeFile(root + u"/config/mimeapps.list",
-        "[Default Applications]\napplication/msword=qorvane-test-opener.desktop\n");
+        "[Default Applications]\n" + mimeType + "=qorvane-test-opener.desktop\n");
 }
 
 TestOpener::~TestOpener()
@@ -94,7 +180,8 @@ TestOpener::~TestOpener()
     release();
 }
 
-QProcessEnvironment TestOpener::environment(const QString &display, const QString &home) const
+QProcessEnvironment TestOpener::environment(
+    const QString &display, const QString &home, bool systemApplications) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -106,6 +193,18 @@ QProcessEnvironment TestOpener::environment(const QString &display, const QStrin
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // No session bus unless a test brings its own: an address nobody listens on keeps the
+    // programs off the machine's own bus and keeps libdbus from forking to start one (under the
+    // sanitizers such a fork of a threaded process can hang in the allocator).
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+        QStringLiteral("unix:path=") + m_root + u"/no-session-bus");
+    if (!systemApplications) {
+        QDir().mkpath(m_root + u"/share");
+        QDir().mkpath(m_root + u"/config-dirs");
+        QFile::link(QStringLiteral("/usr/share/mime"), m_root + u"/share/mime");
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_root + u"/share");
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_root + u"/config-dirs");
+    }
     return environment;
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
@@ -60,18 +61,85 @@ private:
     pid_t m_pid = -1;
 };
 
-// A handler of the test's own for Word documents, registered with the real desktop opener
-// (xdg-open) in the test's own data and config folders. It appends each path it is given to
-// its log; held, it then waits until released, as an office program stays open.
+// Kills the process, if it still runs, when the scope ends.
+class StopOnExit
+{
+public:
+    explicit StopOnExit(QProcess &process)
+        : m_process(process)
+    { }
+    ~StopOnExit();
+
+private:
+    QProcess &m_process;
+};
+
+// A headless Weston compositor of the test's own, without XWayland, its socket in a runtime
+// folder of its own.
+class Weston
+{
+public:
+    explicit Weston(const QString &runtimeFolder);
+    ~Weston();
+
+    bool running() const { return m_process.state() == QProcess::Running && !m_socket.isEmpty(); }
+    // What WAYLAND_DISPLAY names, with XDG_RUNTIME_DIR set to runtimeFolder().
+    QString socket() const { return m_socket; }
+    QString runtimeFolder() const { return m_runtimeFolder; }
+
+private:
+    QString m_runtimeFolder;
+    QString m_socket;
+    QProcess m_process;
+};
+
+// A session bus of the test's own (dbus-daemon --session).
+class SessionBus
+{
+public:
+    SessionBus();
+    ~SessionBus();
+
+    bool running() const { return m_pid > 0; }
+    QString address() const { return m_address; }
+
+private:
+    pid_t m_pid = -1;
+    QString m_address;
+};
+
+// The desktop's file manager and portal on a test's session bus (qorvane_fake_desktop), as
+// real D-Bus services that log each request they get.
+class FakeDesktopServices
+{
+public:
+    // services: "--file-manager", "--portal", "--press" CAPTION.
+    FakeDesktopServices(const SessionBus &bus, const QString &log, const QStringList &services);
+    ~FakeDesktopServices();
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+    QByteArray requests() const;
+
+private:
+    QString m_log;
+    QProcess m_process;
+};
+
+// A handler of the test's own for Word documents (or another type), registered with the real
+// desktop opener (GIO, and xdg-open alike) in the test's own data and config folders. It appends
+// each path it is given to its log; held, it then waits until released, as an office program
+// stays open.
 class TestOpener
 {
 public:
-    TestOpener(const QString &root, bool held);
+    TestOpener(const QString &root, bool held, const QByteArray &mimeType = "application/msword");
     ~TestOpener();
 
-    // What a program with this home folder needs to reach this handler through xdg-open on the
-    // given X display.
-    QProcessEnvironment environment(const QString &display, const QString &home) const;
+    // What a program with this home folder needs to reach this handler on the given X display.
+    // Without systemApplications, the applications the machine has are out of sight (the MIME
+    // database stays), so that nothing else handles any type.
+    QProcessEnvironment environment(
+        const QString &display, const QString &home, bool systemApplications = true) const;
     QString log() const { return m_root + u"/opened.log"; }
     QByteArray requests() const;
     void release() const;

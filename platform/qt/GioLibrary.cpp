@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "GioLibrary.h"
+
+#include <QtGlobal>
+
+#include <dlfcn.h>
+
+#include <type_traits>
+
+const GioLibrary *GioLibrary::Get()
+{
+    static const GioLibrary *const loaded = []() -> const GioLibrary * {
+        // GIO of Debian 12 takes the portal inside Flatpak, but knows no Snap sandbox; there the
+        // portal is asked for as GIO allows.
+        if (!qEnvironmentVariableIsEmpty("SNAP") && qEnvironmentVariableIsEmpty("GTK_USE_PORTAL"))
+            qputenv("GTK_USE_PORTAL", "1");
+        // Kept for the life of the process: GIO cannot be unloaded.
+        void *handle = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return nullptr;
+        static GioLibrary gio;
+        bool complete = true;
+        const auto resolve = [&](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                ::dlsym(handle, name));
+            complete = complete && function;
+        };
+        resolve(gio.io_error_quark, "g_io_error_quark");
+        resolve(gio.object_unref, "g_object_unref");
+        resolve(gio.file_new_for_path, "g_file_new_for_path");
+        resolve(gio.file_get_uri, "g_file_get_uri");
+        resolve(gio.app_launch_context_new, "g_app_launch_context_new");
+        resolve(gio.app_launch_context_setenv, "g_app_launch_context_setenv");
+        resolve(gio.app_info_launch_default_for_uri, "g_app_info_launch_default_for_uri");
+        resolve(
+            gio.app_info_launch_default_for_uri_async, "g_app_info_launch_default_for_uri_async");
+        resolve(
+            gio.app_info_launch_default_for_uri_finish, "g_app_info_launch_default_for_uri_finish");
+        resolve(gio.content_type_guess, "g_content_type_guess");
+        resolve(gio.content_type_get_description, "g_content_type_get_description");
+        return complete ? &gio : nullptr;
+    }();
+    return loaded;
+}
+
+QByteArray GioLibrary::FileUri(const QByteArray &path) const
+{
+    GFile *file = file_new_for_path(path.constData());
+    char *uri = file_get_uri(file);
+    object_unref(file);
+    const QByteArray result(uri);
+    g_free(uri);
+    return result;
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QPushButton;
+
+// What the desktop shows when it could not open a document: that no application is set up for
+// the document's type (or that the one set up failed, and why), where the document was saved,
+// and a button that shows it in the file manager. It does not block: the owner window goes on
+// taking presses while it is up.
+class ShellOpenNotice : public QMessageBox
+{
+    Q_OBJECT
+public:
+    // Shows the notice for this file over the owner window, or raises the one already up for it.
+    // An empty reason means that no application is set up for the file's type.
+    static ShellOpenNotice *Show(QWidget *owner, const QString &fileName, const QString &reason);
+
+    // Asks the file manager to show the file in its folder (org.freedesktop.FileManager1);
+    // without one, opens the folder.
+    static void ShowInFolder(const QString &fileName);
+
+    QString FileName() const { return m_fileName; }
+    QPushButton *ShowInFolderButton() const { return m_showInFolder; }
+
+private:
+    ShellOpenNotice(QWidget *owner, const QString &fileName, const QString &reason);
+
+    QString m_fileName;
+    QPushButton *m_showInFolder = nullptr;
+};

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: MIT
+// Desktop services on a test's own session bus, real D-Bus peers that log what they are asked:
+// the file manager (org.freedesktop.FileManager1), the desktop portal's OpenURI
+// (org.freedesktop.portal.Desktop), which answers every request as granted, and the
+// accessibility registry (org.a11y.Bus, org.a11y.atspi.Registry) on the same bus, through
+// which it presses the button of a program that registers there, as a screen reader would.
+//
+//   qorvane_fake_desktop LOG [--file-manager] [--portal] [--press CAPTION]
+//
+// Prints "ready" once it owns its names; appends one line a request to LOG.
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString OpenUriInterface = QStringLiteral("org.freedesktop.portal.OpenURI");
+const QString AccessibleRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+
+struct AccessibleObject
+{
+    QString service;
+    QString path;
+};
+
+QList<AccessibleObject> children(const QDBusConnection &bus, const AccessibleObject &object)
+{
+    const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(object.service, object.path,
+        QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren")));
+    QList<AccessibleObject> found;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return found;
+    const auto array = qvariant_cast<QDBusArgument>(reply.arguments().at(0));
+    array.beginArray();
+    while (!array.atEnd()) {
+        AccessibleObject child;
+        QDBusObjectPath path;
+        array.beginStructure();
+        array >> child.service >> path;
+        array.endStructure();
+        child.path = path.path();
+        found.append(child);
+    }
+    array.endArray();
+    return found;
+}
+
+QString accessibleName(const QDBusConnection &bus, const AccessibleObject &object)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(object.service, object.path,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+    const QDBusMessage reply = bus.call(get);
+    return reply.arguments().isEmpty()
+        ? QString()
+        : qvariant_cast<QDBusVariant>(reply.arguments().at(0)).variant().toString();
+}
+
+// The accessible object with this name below the given one, depth first.
+std::optional<AccessibleObject> findNamed(
+    const QDBusConnection &bus, const AccessibleObject &object, const QString &name, int depth)
+{
+    if (depth > 12)
+        return std::nullopt;
+    const QList<AccessibleObject> below = children(bus, object);
+    for (const AccessibleObject &child : below) {
+        if (accessibleName(bus, child) == name)
+            return child;
+        if (auto found = findNamed(bus, child, name, depth + 1))
+            return found;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class FakeDesktop : public QDBusVirtualObject
+{
+public:
+    FakeDesktop(const QString &log, const QString &press)
+        : m_log(log)
+        , m_press(press)
+    { }
+
+    QString introspect(const QString &) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &bus) override
+    {
+        const QString member = message.member();
+        const QList<QVariant> arguments = message.arguments();
+        if (message.interface() == u"org.freedesktop.FileManager1") {
+            write(member.toUtf8() + ' ' + arguments.value(0).toStringList().join(u' ').toUtf8());
+            bus.send(message.createReply());
+            return true;
+        }
+        if (message.interface() == u"org.a11y.Bus" && member == u"GetAddress") {
+            bus.send(message.createReply(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS")));
+            return true;
+        }
+        if (message.interface() == u"org.a11y.atspi.Socket" && member == u"Embed") {
+            // The program's root; the registry answers with its own.
+            const auto plug = qvariant_cast<QDBusArgument>(arguments.value(0));
+            AccessibleObject program;
+            QDBusObjectPath path;
+            plug.beginStructure();
+            plug >> program.service >> path;
+            plug.endStructure();
+            program.path = path.path();
+            write("Embed " + program.service.toUtf8());
+            QDBusArgument root;
+            root.beginStructure();
+            root << bus.baseService() << QDBusObjectPath(AccessibleRoot);
+            root.endStructure();
+            bus.send(message.createReply(QVariant::fromValue(root)));
+            if (!m_press.isEmpty())
+                pressWhenShown(bus, program, 0);
+            return true;
+        }
+        if (message.interface() == u"org.freedesktop.DBus.Properties"
+            && arguments.value(0).toString() == OpenUriInterface) {
+            bus.send(member == u"GetAll"
+                    ? message.createReply(QVariantMap { { QStringLiteral("version"), 3u } })
+                    : message.createReply(QVariant::fromValue(QDBusVariant(3u))));
+            return true;
+        }
+        if (message.interface() == OpenUriInterface
+            && (member == u"OpenFile" || member == u"OpenURI")) {
+            QByteArray target;
+            if (member == u"OpenFile") {
+                const auto fd = qvariant_cast<QDBusUnixFileDescriptor>(arguments.value(1));
+                target = QFile::encodeName(QFileInfo(
+                    QStringLiteral("/proc/self/fd/") + QString::number(fd.fileDescriptor()))
+                                               .symLinkTarget());
+            } else {
+                target = arguments.value(1).toString().toUtf8();
+            }
+            write(member.toUtf8() + " parent=" + arguments.value(0).toString().toUtf8() + ' '
+                + target);
+            // The reply names the request; its outcome follows as a signal on it.
+            QString sender = message.service().mid(1);
+            sender.replace(u'.', u'_');
+            const auto options = qdbus_cast<QVariantMap>(arguments.value(2));
+            const QString token = options.value(QStringLiteral("handle_token")).toString();
+            const QString request = PortalPath + u"/request/" + sender + u'/' + token;
+            bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+            QTimer::singleShot(0, [bus, request] {
+                QDBusMessage response = QDBusMessage::createSignal(request,
+                    QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+                response << 0u << QVariantMap();
+                QDBusConnection(bus).send(response);
+            });
+            return true;
+        }
+        return false;
+    }
+
+private:
+    // The program's window shows a moment after it registers; looks again until it does.
+    void pressWhenShown(const QDBusConnection &bus, const AccessibleObject &program, int attempt)
+    {
+        QTimer::singleShot(100, [this, bus, program, attempt] {
+            const std::optional<AccessibleObject> button = findNamed(bus, program, m_press, 0);
+            if (!button) {
+                if (attempt < 200)
+                    pressWhenShown(bus, program, attempt + 1);
+                else
+                    write("no accessible object named " + m_press.toUtf8());
+                return;
+            }
+            QDBusMessage action = QDBusMessage::createMethodCall(button->service, button->path,
+                QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"));
+            action << 0;
+            const QDBusMessage reply = QDBusConnection(bus).call(action);
+            write((reply.type() == QDBusMessage::ReplyMessage ? "pressed " : "press failed ")
+                + m_press.toUtf8());
+        });
+    }
+
+    void write(const QByteArray &line) const
+    {
+        QFile file(m_log);
+        if (file.open(QIODevice::Append))
+            file.write(line + '\n');
+    }
+
+    QString m_log;
+    QString m_press;
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fputs(
+            "usage: qorvane_fake_desktop LOG [--file-manager] [--portal] [--press CAPTION]\n",
+            stderr);
+        return 2;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const qsizetype press = arguments.indexOf(QStringLiteral("--press"));
+    FakeDesktop desktop(arguments.at(0), press > 0 ? arguments.value(press + 1) : QString());
+    bool registered = bus.isConnected();
+    if (arguments.contains(u"--file-manager"))
+        registered = registered
+            && bus.registerVirtualObject(QStringLiteral("/org/freedesktop/FileManager1"), &desktop)
+            && bus.registerService(QStringLiteral("org.freedesktop.FileManager1"));
+    if (arguments.contains(u"--portal"))
+        registered = registered
+            && bus.registerVirtualObject(PortalPath, &desktop, QDBusConnection::SubPath)
+            && bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    if (press > 0)
+        registered = registered
+            && bus.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &desktop)
+            && bus.registerVirtualObject(AccessibleRoot, &desktop)
+            && bus.registerService(QStringLiteral("org.a11y.atspi.Registry"))
+            && bus.registerService(QStringLiteral("org.a11y.Bus"));
+    if (!registered) {
+        std::fprintf(stderr, "qorvane_fake_desktop: %s\n", qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
