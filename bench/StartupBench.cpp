@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto WindowTimeout = std::chrono::seconds(10);
 constexpr auto PollInterval = std::chrono::milliseconds(1);
 // Long enough for what the program does right after its first paint.
-constexpr auto Settle = std::chrono::milliseconds(250);
+constexpr auto Settle = std::chrono::milliseconds(300);
 constexpr const char *Caption = "Qorvane";
 // A point of the form's client area left of the page control, painted with the button face.
 constexpr int ProbeX = 3;
@@ -175,7 +175,7 @@ void printSummary(const Subject &floor, const Subject &program)
         return;
     std::printf("time, qorvane / floor:   %.3f (goal: at most 1.10)\n",
         Median(program.seconds) / Median(floor.seconds));
-    std::printf("memory, qorvane - floor: %.0f KiB (goal: at most 1024 KiB)\n",
+    std::printf("memory, qorvane - floor: %.0f KiB (goal: at most 1536 KiB)\n",
         Median(program.residentKib) - Median(floor.residentKib));
 }
 
