@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <string_view>
@@ -47,11 +48,12 @@ public Q_SLOTS:
     void open(const QUrl &url);
 };
 
-// Another program holding a file open for reading: a child process with the file as its stdin.
+// Another program holding a file open, for reading unless told otherwise: a child process with
+// the file as its stdin.
 class HolderProcess
 {
 public:
-    explicit HolderProcess(const QString &fileName);
+    explicit HolderProcess(const QString &fileName, int openFlags = O_RDONLY);
     ~HolderProcess();
 
     bool running() const { return m_pid > 0; }
@@ -70,7 +72,7 @@ public:
     ~TestOpener();
 
     // What a program with this home folder needs to reach this handler through xdg-open on the
-    // given X display.
+    // given X display. An empty home keeps the test's own HOME, bytes and all.
     QProcessEnvironment environment(const QString &display, const QString &home) const;
     QString log() const { return m_root + u"/opened.log"; }
     QByteArray requests() const;
@@ -100,6 +102,8 @@ QString targetPath(const TDocumentEntry &entry);
 QByteArray readFile(const QString &fileName);
 bool writeFile(const QString &fileName, const QByteArray &bytes);
 bool fileExists(const QString &fileName);
+// The file's permission bits (and set-id and sticky bits); 0 when it cannot be read.
+mode_t fileMode(const QString &fileName);
 
 // How many of this process's descriptors refer to the file.
 int openDescriptorsOf(const QString &fileName);
