@@ -12,14 +12,17 @@
 #include "core/Title.h"
 #include "core/Utf.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStringList>
 #include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 TApplication *Application = nullptr;
 
@@ -29,6 +32,55 @@ void handleEventError(std::exception_ptr error)
 {
     if (Application)
         Application->HandleException(error);
+}
+
+// What Qt says while it starts its platform plugin is held back. Should the start fail, Qt would
+// abort, leaving a core file and several lines that advise reinstalling; the program says in one
+// line which display it could not reach and ends instead. Once Qt runs, the held messages go on.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler passMessagesOn = nullptr;
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        heldMessages.push_back({ type, QByteArray(context.category), text });
+        return;
+    }
+    // The plugin's own words say best what failed ("could not connect to display :999").
+    QString reason = text;
+    for (const HeldMessage &held : heldMessages) {
+        if (held.category.startsWith("qt.qpa.")) {
+            reason = held.text;
+            break;
+        }
+    }
+    QStringList settings;
+    for (const char *name : { "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY" }) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            settings.append(QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name));
+    }
+    std::fprintf(stderr, "qorvane: cannot reach the display (%s): %s\n",
+        qPrintable(settings.join(u", ")), qPrintable(reason.section(u'\n', 0, 0)));
+    std::_Exit(1);
+}
+
+std::unique_ptr<QApplication> startQt(int &argc, char **argv)
+{
+    passMessagesOn = qInstallMessageHandler(holdStartMessage);
+    auto qt = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(passMessagesOn);
+    for (const HeldMessage &held : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        passMessagesOn(held.type, context, held.text);
+    }
+    heldMessages.clear();
+    return qt;
 }
 
 } // namespace
@@ -72,7 +124,7 @@ TApplication::TApplication(int &argc, char **argv)
                 stderr);
             std::exit(1);
         }
-        m_ownQt = std::make_unique<QApplication>(argc, argv);
+        m_ownQt = startQt(argc, argv);
     }
     m_previousName = QCoreApplication::applicationName();
     m_previousIcon = QApplication::windowIcon();
@@ -165,6 +217,15 @@ void TApplication::ShowException(const Exception &error)
         QtString(ForDisplay(ErrorBoxText(error.Message()))), QMessageBox::Ok, active);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
+    // Every box gets a new icon for its OK button from the style, and Qt's pixmap cache keeps
+    // each one's pixmap once it is painted, some 2 KB a box. Before it is painted it is swapped
+    // for the first box's icon, which is then the only one in the cache.
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+        if (m_okIcon.isNull())
+            m_okIcon = ok->icon();
+        else
+            ok->setIcon(m_okIcon);
+    }
     box->exec();
     delete box.data();
 
