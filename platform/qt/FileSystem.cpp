@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 const char16_t PathDelimiter = u'/';
 
@@ -16,17 +17,17 @@ namespace {
 
 // The home folder as the file system names it, in bytes that need not be UTF-8: HOME, or the
 // user's account entry when HOME is unset or empty, as the C library's own users expect.
-std::string homeFolder()
+std::string_view homeFolder()
 {
     const char *home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') {
         const passwd *account = ::getpwuid(::getuid());
         home = account != nullptr ? account->pw_dir : nullptr;
     }
-    std::string folder = home != nullptr ? home : "";
+    std::string_view folder = home != nullptr ? home : "";
     // "/home/user/" is "/home/user", and "/" gives "/Qorvane".
     while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
+        folder.remove_suffix(1);
     return folder;
 }
 
