@@ -10,8 +10,9 @@ class TFileStream
 {
 public:
     // Creates the file, or truncates an existing one to length 0. Throws EFCreateError when the
-    // file cannot be created or truncated, is read-only, is not a regular file, or is open in
-    // another program; an existing file is then left unchanged.
+    // file cannot be created or truncated, was there before and is read-only, is not a regular
+    // file, or cannot be had by this program alone (it is open in another program, or the
+    // system cannot tell); an existing file is then left unchanged.
     explicit TFileStream(std::u16string_view fileName);
     // Closes the file if Close did not.
     ~TFileStream();

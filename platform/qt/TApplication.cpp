@@ -12,15 +12,18 @@
 #include "core/Title.h"
 #include "core/Utf.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QStringList>
 #include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 TApplication *Application = nullptr;
 
@@ -32,19 +35,39 @@ void handleEventError(std::exception_ptr error)
         Application->HandleException(error);
 }
 
-QList<std::pair<QtMsgType, QString>> heldMessages;
+// What Qt says while it starts its platform plugin is held back. Should the start fail, Qt would
+// abort, leaving a core file and several lines that advise reinstalling; the program says in one
+// line which display it could not reach and ends instead. Once Qt runs, the held messages go on.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler passMessagesOn = nullptr;
 
-// Qt aborts when no platform plugin starts (none for this display is installed, say); the
-// program never starts, so it says so in one line and exits 1 instead. Other messages wait
-// until the platform has started.
-void platformStartMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+void holdStartMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type != QtFatalMsg) {
-        heldMessages.append({ type, message });
+        heldMessages.push_back({ type, QByteArray(context.category), text });
         return;
     }
-    std::fprintf(stderr, "qorvane: cannot show the window: %s\n",
-        message.section(u'.', 0, 0).toLocal8Bit().constData());
+    // The plugin's own words say best what failed ("could not connect to display :999").
+    QString reason = text;
+    for (const HeldMessage &held : heldMessages) {
+        if (held.category.startsWith("qt.qpa.")) {
+            reason = held.text;
+            break;
+        }
+    }
+    QStringList settings;
+    for (const char *name : { "QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY" }) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            settings.append(QString::fromLatin1(name) + u'=' + qEnvironmentVariable(name));
+    }
+    std::fprintf(stderr, "qorvane: cannot reach the display (%s): %s\n",
+        qPrintable(settings.join(u", ")), qPrintable(reason.section(u'\n', 0, 0)));
     std::_Exit(1);
 }
 
@@ -68,12 +91,13 @@ std::unique_ptr<QApplication> startQt(int &argc, char **argv)
     // The Wayland app id: what matches the window to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(QORVANE_APP_ID));
 
-    // While the platform starts, its messages stay out of the way of the one line.
-    const QtMessageHandler previous = qInstallMessageHandler(platformStartMessage);
+    passMessagesOn = qInstallMessageHandler(holdStartMessage);
     auto qt = std::make_unique<QApplication>(argc, argv);
-    qInstallMessageHandler(previous);
-    for (const auto &[type, message] : std::as_const(heldMessages))
-        previous(type, QMessageLogContext(), message);
+    qInstallMessageHandler(passMessagesOn);
+    for (const HeldMessage &held : heldMessages) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        passMessagesOn(held.type, context, held.text);
+    }
     heldMessages.clear();
     if (waylandOnly)
         qunsetenv("QT_QPA_PLATFORM");
@@ -205,6 +229,15 @@ void TApplication::ShowException(const Exception &error)
         QtString(ForDisplay(ErrorBoxText(error.Message()))), QMessageBox::Ok, active);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
+    // Every box gets a new icon for its OK button from the style, and Qt's pixmap cache keeps
+    // each one's pixmap once it is painted, some 2 KB a box. Before it is painted it is swapped
+    // for the first box's icon, which is then the only one in the cache.
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
+        if (m_okIcon.isNull())
+            m_okIcon = ok->icon();
+        else
+            ok->setIcon(m_okIcon);
+    }
     box->exec();
     delete box.data();
 

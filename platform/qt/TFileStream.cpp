@@ -17,7 +17,14 @@
 TFileStream::TFileStream(std::u16string_view fileName)
 {
     const std::string path = ToFileNameBytes(fileName);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A file this press makes is its own, whatever mode the umask gives it; only a file that was
+    // there before can be read-only.
+    bool created = true;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    }
     if (fd < 0)
         throw EFCreateError(fileName);
     m_handle = fd;
@@ -28,20 +35,16 @@ TFileStream::TFileStream(std::u16string_view fileName)
     // Root is not held back by permission bits, so a file without any write bit is
     // recognised as read-only here.
     const bool writable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
-        && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+        && (created || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0);
 
-    // A lease break would be signalled with SIGIO, whose default action ends the process;
-    // SIGURG is ignored by default.
-    bool shared = false;
-    if (writable && ::fcntl(fd, F_SETSIG, SIGURG) == 0) {
-        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
-            m_exclusive = true;
-        else
-            // EINVAL: the file system has no leases (NFS); the write goes ahead without the check.
-            shared = errno == EAGAIN || errno == EBUSY;
-    }
+    // Without the lease nothing tells whether another program has the file open, so a refused
+    // lease of any kind leaves the file alone: open elsewhere (EAGAIN), another owner's file
+    // (EACCES), a file system without leases (EINVAL, NFS). A lease break would be signalled
+    // with SIGIO, whose default action ends the process; SIGURG is ignored by default.
+    m_exclusive
+        = writable && ::fcntl(fd, F_SETSIG, SIGURG) == 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
 
-    if (!writable || shared || ::ftruncate(fd, 0) != 0) {
+    if (!m_exclusive || ::ftruncate(fd, 0) != 0) {
         release();
         throw EFCreateError(fileName);
     }
@@ -54,7 +57,11 @@ TFileStream::~TFileStream()
 
 void TFileStream::WriteBuffer(const char *data, std::int64_t size)
 {
+    // At a file size limit (RLIMIT_FSIZE) the write would end the process with SIGXFSZ; with
+    // the signal ignored it comes back short, as on a full disk.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
     const ssize_t written = ::write(static_cast<int>(m_handle), data, static_cast<size_t>(size));
+    std::signal(SIGXFSZ, previous);
     if (written != size)
         throw EWriteError();
 }

@@ -2,6 +2,7 @@
 #include "TApplication.h"
 #include "TestSupport.h"
 #include "core/Exception.h"
+#include "core/Utf.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -440,6 +441,9 @@ INSTANTIATE_TEST_SUITE_P(ErrorBox, ErrorKinds,
         ErrorCase {
             "ResourceNotFound", [] { throw EResNotFound(u"DOC9"); }, "Resource DOC9 not found." },
         ErrorCase { "MessageEndingInDot", [] { throw Exception(u"Done."); }, "Done." },
+        ErrorCase { "FileNameThatIsNotUtf8",
+            [] { throw EFCreateError(FromFileNameBytes("/tmp/h\377bad/x.doc")); },
+            "Cannot create file /tmp/h\uFFFDbad/x.doc." },
         ErrorCase {
             "MarkupShownLiterally", [] { throw Exception(u"<b>bold</b>"); }, "<b>bold</b>." },
         ErrorCase { "RuntimeError", [] { throw std::runtime_error("not ours"); }, "" },

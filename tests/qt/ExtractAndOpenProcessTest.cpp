@@ -13,10 +13,14 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -28,6 +32,51 @@ QProcessEnvironment environmentWithHome(const QString &home)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
     return environment;
+}
+
+bool chownPath(const QString &path, uid_t uid, gid_t gid)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+// Presses of an ordinary user: the press helper drops to the unprivileged account "nobody" and
+// presses with the given arguments. Only root can do that; elsewhere the tests are skipped.
+class AsAnOrdinaryUser : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root can press as another user (CI runs the tests as root)";
+        const passwd *account = ::getpwnam("nobody");
+        if (account == nullptr || account->pw_uid == 0)
+            GTEST_SKIP() << "there is no unprivileged account \"nobody\"";
+        uid = account->pw_uid;
+        gid = account->pw_gid;
+        accountHome = account->pw_dir;
+    }
+
+    int press(const QStringList &arguments, const QProcessEnvironment &environment,
+        QByteArray *output) const
+    {
+        return runProgram(pressHelper,
+            QStringList { QStringLiteral("--user"), QStringLiteral("nobody") } + arguments,
+            environment, output);
+    }
+
+    uid_t uid = 0;
+    gid_t gid = 0;
+    QByteArray accountHome;
+};
+
+// The bytes of a file named with bytes that need not be UTF-8.
+QByteArray readFileBytes(const QByteArray &path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    return file.readAll();
 }
 
 // Whether any process on the machine has the file open.
@@ -95,26 +144,29 @@ private:
 
 } // namespace
 
-// A disk that fills up during the write: here a file size limit on the pressing process.
+// A disk that fills up during the write: here a file size limit on the pressing process, which
+// the program itself must turn into a short write. At a limit of 0 not one byte fits.
 TEST(ExtractAndOpenInAProcess, ShortWriteFailsAndLeavesTheTruncatedFile)
 {
-    const TemporaryHome home;
-    const TDocumentEntry &entry = DocumentCatalogue.Row(2);
-    ASSERT_TRUE(QDir().mkpath(extractionFolder()));
-    ASSERT_TRUE(writeFile(targetPath(entry), QByteArray(200000, 'o')));
-    const qint64 limit = 4096;
+    for (const qint64 limit : { 4096, 0 }) {
+        SCOPED_TRACE(limit);
+        const TemporaryHome home;
+        const TDocumentEntry &entry = DocumentCatalogue.Row(2);
+        ASSERT_TRUE(QDir().mkpath(extractionFolder()));
+        ASSERT_TRUE(writeFile(targetPath(entry), QByteArray(200000, 'o')));
 
-    QByteArray output;
-    const int exitCode = runProgram(pressHelper,
-        { QStringLiteral("--file-size-limit"), QString::number(limit), QStringLiteral("--row"),
-            QStringLiteral("2") },
-        environmentWithHome(home.path()), &output);
+        QByteArray output;
+        const int exitCode = runProgram(pressHelper,
+            { QStringLiteral("--file-size-limit"), QString::number(limit), QStringLiteral("--row"),
+                QStringLiteral("2") },
+            environmentWithHome(home.path()), &output);
 
-    EXPECT_EQ(exitCode, 1) << output.toStdString();
-    EXPECT_TRUE(output.contains("error: Stream write error\n")) << output.toStdString();
-    EXPECT_TRUE(output.contains("open descriptors: 0\n")) << output.toStdString();
-    // The file stays, truncated, holding the bytes that were written.
-    EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName).left(limit));
+        EXPECT_EQ(exitCode, 1) << output.toStdString();
+        EXPECT_TRUE(output.contains("error: Stream write error\n")) << output.toStdString();
+        EXPECT_TRUE(output.contains("open descriptors: 0\n")) << output.toStdString();
+        // The file stays, truncated, holding the bytes that were written.
+        EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName).left(limit));
+    }
 }
 
 TEST(ExtractAndOpenInAProcess, FileSizeLimitOfZeroStillWritesAnEmptyDocument)
@@ -413,3 +465,138 @@ INSTANTIATE_TEST_SUITE_P(Sandboxes, Sandboxed,
     testing::Values(SandboxCase { "FlatpakLike", "GTK_USE_PORTAL", "1" },
         SandboxCase { "Snap", "SNAP", "/snap/qorvane/1" }),
     [](const testing::TestParamInfo<SandboxCase> &c) { return std::string(c.param.name); });
+
+// An ordinary user's press of a file that another program holds open, or that belongs to
+// another owner: the kernel grants the write lease only to the file's owner, so a file of
+// another owner is never known to be free and is left alone, held or not.
+TEST_F(AsAnOrdinaryUser, NoFileOpenElsewhereIsOverwritten)
+{
+    const struct
+    {
+        const char *what;
+        bool usersOwn;
+        bool held;
+        bool written;
+    } cases[] = {
+        { "another owner's file the user may write, held open", false, true, false },
+        { "another owner's file the user may write, not held", false, false, false },
+        { "the user's own file, held open", true, true, false },
+        { "the user's own file, not held", true, false, true },
+    };
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryHome home;
+        ASSERT_TRUE(QDir().mkpath(extractionFolder()));
+        ASSERT_TRUE(chownPath(home.path(), uid, gid));
+        ASSERT_TRUE(chownPath(extractionFolder(), uid, gid));
+        const QByteArray before = "the copy already there";
+        ASSERT_TRUE(writeFile(targetPath(entry), before));
+        // Group-writable for the user either way.
+        ASSERT_TRUE(chownPath(targetPath(entry), c.usersOwn ? uid : 0, gid));
+        ASSERT_EQ(::chmod(QFile::encodeName(targetPath(entry)).constData(), 0664), 0);
+
+        std::optional<HolderProcess> holder;
+        if (c.held) {
+            holder.emplace(targetPath(entry), O_RDWR);
+            ASSERT_TRUE(holder->running());
+        }
+        QByteArray output;
+        const int exitCode = press({ QStringLiteral("--row"), QStringLiteral("1") },
+            environmentWithHome(home.path()), &output);
+
+        if (c.written) {
+            EXPECT_EQ(exitCode, 0) << output.toStdString();
+            EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName));
+        } else {
+            EXPECT_EQ(exitCode, 1) << output.toStdString();
+            EXPECT_TRUE(output.contains(QByteArray(
+                "error: Cannot create file " + QFile::encodeName(targetPath(entry)) + '\n')))
+                << output.toStdString();
+            EXPECT_TRUE(output.contains("open descriptors: 0\n")) << output.toStdString();
+            EXPECT_EQ(readFile(targetPath(entry)), before);
+        }
+    }
+}
+
+// An ordinary user whose umask takes the owner's write bit: the folder and the file the press
+// makes are the program's own and get written; the next press finds a read-only file.
+TEST_F(AsAnOrdinaryUser, UmaskWithoutWriteBitsStillWritesTheNewFile)
+{
+    const TemporaryHome home;
+    ASSERT_TRUE(chownPath(home.path(), uid, gid));
+    const TDocumentEntry &entry = DocumentCatalogue.Row(3);
+    const QStringList arguments { QStringLiteral("--umask"), QStringLiteral("0222"),
+        QStringLiteral("--row"), QStringLiteral("3") };
+
+    QByteArray output;
+    EXPECT_EQ(press(arguments, environmentWithHome(home.path()), &output), 0)
+        << output.toStdString();
+    EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName));
+    EXPECT_EQ(fileMode(targetPath(entry)), 0444u);
+
+    EXPECT_EQ(press(arguments, environmentWithHome(home.path()), &output), 1)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(
+        QByteArray("error: Cannot create file " + QFile::encodeName(targetPath(entry)) + '\n')))
+        << output.toStdString();
+    EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName));
+}
+
+// An ordinary user with HOME unset or empty: the home folder is the one of the user's account.
+TEST_F(AsAnOrdinaryUser, WithoutHomeTheAccountsHomeFolderIsUsed)
+{
+    const QByteArray expected = "target: " + accountHome + "/Qorvane/"
+        + QFile::encodeName(qs(DocumentCatalogue.Row(4).FileName)) + '\n';
+    for (const std::optional<QString> &home :
+        { std::optional<QString>(), std::optional(QString()) }) {
+        SCOPED_TRACE(home ? "HOME empty" : "HOME unset");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (home)
+            environment.insert(QStringLiteral("HOME"), *home);
+        else
+            environment.remove(QStringLiteral("HOME"));
+        QByteArray output;
+        press({ QStringLiteral("--row"), QStringLiteral("4") }, environment, &output);
+        EXPECT_TRUE(output.contains(expected)) << output.toStdString();
+    }
+}
+
+// A home folder whose name is not UTF-8: the document is written under those very bytes and the
+// real opener receives them. The session is a GNOME one, where xdg-open hands the file to gio:
+// with no desktop named, xdg-open types the file with perl's mimetype, which gives up on a name
+// that is not text in the locale's encoding.
+TEST(ExtractAndOpenInAProcess, HomeFolderThatIsNotUtf8IsWrittenAndOpened)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        << "Xvfb is not installed (scripts/test installs it)";
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+
+    const TemporaryHome parent;
+    const QByteArray home = QFile::encodeName(parent.path()) + "/h\377bad";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    // Qt names files with text, so it cannot remove this folder with the rest.
+    struct Remove
+    {
+        std::string path;
+        ~Remove() { std::filesystem::remove_all(path); }
+    } remove { home.toStdString() };
+    const TestOpener opener(parent.path() + u"/opener", false);
+    // QProcessEnvironment keeps the bytes of what it takes from the process's own environment.
+    qputenv("HOME", home);
+    const QProcessEnvironment environment
+        = opener.environment(QString::fromStdString(server.display()), QString());
+    qputenv("HOME", QFile::encodeName(parent.path()));
+
+    // The opener finishes its work in the event loop, which the helper goes on running.
+    RunningPress press(environment, { QStringLiteral("--row"), QStringLiteral("3") });
+    ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
+
+    const QByteArray target
+        = home + "/Qorvane/" + QFile::encodeName(qs(DocumentCatalogue.Row(3).FileName));
+    EXPECT_EQ(readFileBytes(target), embeddedDocument(u"DOC3"));
+    EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+        << "the handler was never started";
+    EXPECT_EQ(opener.requests(), target + '\n');
+}

@@ -16,6 +16,10 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -311,16 +315,54 @@ TEST(MainWindowOnWayland, WithoutItsPluginTheProgramSaysSoInOneLine)
     EXPECT_TRUE(output.startsWith("qorvane: ")) << output.toStdString();
 }
 
-TEST(MainWindowInAProcess, WithoutADisplayTheProgramSaysSoInOneLine)
+// Whenever Qt cannot start its platform plugin the program says so in one line and exits with
+// 1, instead of the abort (and core file) Qt would end it with.
+TEST(MainWindowInAProcess, WithoutADisplayItCanReachTheProgramSaysSoInOneLine)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-        environment.remove(QString::fromLatin1(name));
-    const TemporaryHome home;
-    environment.insert(QStringLiteral("HOME"), home.path());
-    QByteArray output;
-    const int code = runProgram(executable, {}, environment, &output);
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
-    EXPECT_TRUE(output.startsWith("qorvane: ")) << output.toStdString();
+    const struct
+    {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> settings;
+    } cases[] = {
+        { "no display at all", {} },
+        { "an X display nobody answers on", { { "DISPLAY", ":999" } } },
+        { "a display name that names no display", { { "DISPLAY", "foo:bar" } } },
+        { "a Wayland display nobody answers on",
+            { { "QT_QPA_PLATFORM", "wayland" }, { "WAYLAND_DISPLAY", "qorvane-test-nowhere" } } },
+        { "a platform plugin that is not installed",
+            { { "QT_QPA_PLATFORM", "qorvane-test-none" } } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TemporaryHome home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        for (const auto &[name, value] : c.settings)
+            environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.setWorkingDirectory(home.path());
+        // Were it to abort, it would leave a core file in its working folder.
+        program.setChildProcessModifier([] {
+            rlimit limit {};
+            ::getrlimit(RLIMIT_CORE, &limit);
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_CORE, &limit);
+        });
+        program.start(executable, {});
+        ASSERT_TRUE(program.waitForFinished(60000)) << "the program did not end";
+        const QByteArray output = program.readAll();
+
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(program.exitCode(), 1) << output.toStdString();
+        EXPECT_EQ(output.count('\n'), 1) << output.toStdString();
+        EXPECT_TRUE(output.startsWith("qorvane: ")) << output.toStdString();
+        EXPECT_EQ(
+            QDir(home.path()).entryList({ QStringLiteral("core*") }, QDir::Files), QStringList());
+    }
 }

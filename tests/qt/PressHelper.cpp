@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Presses one document in a process of its own, for what a test cannot do to its own process:
-// a file size limit, a real desktop opener.
+// another user, a umask, a file size limit, a real desktop opener.
 //
 //   qorvane_press_helper [OPTIONS] --row N
 //   qorvane_press_helper [OPTIONS] RESOURCE FILENAME
 //
+// --user NAME: press as that account, with its uid and its group only.
+// --umask OCTAL: press under that umask.
 // --file-size-limit BYTES: the largest file the press may write.
 // --keep-running: after the press, go on running the event loop, as the program does, until
 //   ended by a signal; the desktop's opener finishes its work there.
@@ -12,27 +14,56 @@
 // --print-notices: print each notice that the desktop could not open the document, as
 //   "notice owned=0|1 modal=0|1 title=TITLE" and its text in lines starting with "text ".
 // --show-in-folder: press each notice's "Show in Folder" button.
+//
+// It prints the path it writes on stderr ("target: ..."), then "ok", or the error and how many
+// descriptors of the file it still has open.
 
 #include "ShellOpenNotice.h"
 #include "TestSupport.h"
 #include "core/Exception.h"
+#include "core/Utf.h"
 #include "documents/ExtractAndOpen.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+int usage()
+{
+    std::fputs("usage: qorvane_press_helper [--user NAME] [--umask OCTAL] [--file-size-limit "
+               "BYTES] [--keep-running] [--owner-window] [--print-notices] [--show-in-folder] "
+               "(--row N | RESOURCE FILENAME)\n",
+        stderr);
+    return 2;
+}
+
+// Drops every privilege for those of the account: its uid, its group and no other.
+bool becomeUser(const std::string &name)
+{
+    const passwd *account = ::getpwnam(name.c_str());
+    if (account == nullptr)
+        return false;
+    const gid_t group = account->pw_gid;
+    return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(account->pw_uid) == 0;
+}
 
 void printNotice(const ShellOpenNotice &notice, const QWidget *owner)
 {
@@ -49,57 +80,74 @@ void printNotice(const ShellOpenNotice &notice, const QWidget *owner)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QStringList arguments = QApplication::arguments().mid(1);
-
+    // The arguments as bytes: a file name need not be UTF-8.
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    std::string user;
+    long umaskBits = -1;
+    long long fileSizeLimit = -1;
     bool keepRunning = false;
     bool ownerWindow = false;
     bool printNotices = false;
     bool showInFolder = false;
-    long long fileSizeLimit = -1;
     while (
-        !arguments.isEmpty() && arguments.at(0).startsWith(u"--") && arguments.at(0) != u"--row") {
-        const QString option = arguments.takeFirst();
-        if (option == u"--keep-running")
+        !arguments.empty() && arguments.front().starts_with("--") && arguments.front() != "--row") {
+        const std::string_view option = arguments.front();
+        arguments.erase(arguments.begin());
+        if (option == "--keep-running") {
             keepRunning = true;
-        else if (option == u"--owner-window")
+            continue;
+        }
+        if (option == "--owner-window") {
             ownerWindow = true;
-        else if (option == u"--print-notices")
+            continue;
+        }
+        if (option == "--print-notices") {
             printNotices = true;
-        else if (option == u"--show-in-folder")
+            continue;
+        }
+        if (option == "--show-in-folder") {
             showInFolder = true;
-        else if (option == u"--file-size-limit" && !arguments.isEmpty())
-            fileSizeLimit = arguments.takeFirst().toLongLong();
+            continue;
+        }
+        if (arguments.empty())
+            return usage();
+        const std::string value(arguments.front());
+        arguments.erase(arguments.begin());
+        if (option == "--user")
+            user = value;
+        else if (option == "--umask")
+            umaskBits = std::strtol(value.c_str(), nullptr, 8);
+        else if (option == "--file-size-limit")
+            fileSizeLimit = std::atoll(value.c_str());
         else
-            arguments = {};
+            return usage();
     }
+    if (arguments.size() != 2)
+        return usage();
 
-    std::u16string resource;
-    std::u16string fileName;
-    TDocumentEntry entry;
-    if (arguments.size() == 2 && arguments.at(0) == u"--row") {
-        entry = DocumentCatalogue.Row(arguments.at(1).toInt());
-    } else if (arguments.size() == 2) {
-        resource = arguments.at(0).toStdU16String();
-        fileName = arguments.at(1).toStdU16String();
-        entry = { u"Test", resource, fileName };
-    } else {
-        std::fputs("usage: qorvane_press_helper [--keep-running] [--owner-window] "
-                   "[--print-notices] [--show-in-folder] [--file-size-limit BYTES] (--row N | "
-                   "RESOURCE FILENAME)\n",
-            stderr);
+    if (!user.empty() && !becomeUser(user)) {
+        std::fprintf(stderr, "cannot become %s\n", user.c_str());
         return 2;
     }
-
+    if (umaskBits >= 0)
+        ::umask(static_cast<mode_t>(umaskBits));
     if (fileSizeLimit >= 0) {
-        // A short write instead of the signal that would end the process.
-        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit { static_cast<rlim_t>(fileSizeLimit),
             static_cast<rlim_t>(fileSizeLimit) };
         setrlimit(RLIMIT_FSIZE, &limit);
     }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    const std::u16string first = FromFileNameBytes(arguments.at(0));
+    const std::u16string second = FromFileNameBytes(arguments.at(1));
+    TDocumentEntry entry;
+    if (arguments.at(0) == "--row")
+        entry = DocumentCatalogue.Row(std::atoi(std::string(arguments.at(1)).c_str()));
+    else
+        entry = { u"Test", first, second };
 
     std::unique_ptr<QWidget> owner;
     if (ownerWindow) {
@@ -126,8 +174,9 @@ int main(int argc, char *argv[])
     });
     watch.start(20);
 
+    std::fprintf(stderr, "target: %s\n", ToFileNameBytes(TargetPath(entry)).c_str());
     try {
-        ExtractAndOpen(entry, owner ? owner->winId() : 0);
+        ExtractAndOpen(entry, owner ? static_cast<TWindowHandle>(owner->winId()) : 0);
         std::printf("ok\n");
         std::fflush(stdout);
         return keepRunning ? QApplication::exec() : 0;

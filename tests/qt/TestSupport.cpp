@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,12 +53,12 @@ void OpenerCapture::open(const QUrl &url)
     requests.append(url);
 }
 
-HolderProcess::HolderProcess(const QString &fileName)
+HolderProcess::HolderProcess(const QString &fileName, int openFlags)
 {
     const QByteArray path = QFile::encodeName(fileName);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, path.constData(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, path.constData(), openFlags, 0);
     char sleepName[] = "sleep";
     char duration[] = "600";
     char *argv[] = { sleepName, duration, nullptr };
@@ -184,7 +185,8 @@ QProcessEnvironment TestOpener::environment(
     const QString &display, const QString &home, bool systemApplications) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), home);
+    if (!home.isEmpty())
+        environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root + u"/data");
@@ -266,6 +268,15 @@ bool writeFile(const QString &fileName, const QByteArray &bytes)
 bool fileExists(const QString &fileName)
 {
     return QFileInfo::exists(fileName);
+}
+
+mode_t fileMode(const QString &fileName)
+{
+    struct stat status
+    {
+    };
+    return ::stat(QFile::encodeName(fileName).constData(), &status) == 0 ? status.st_mode & 07777
+                                                                         : 0;
 }
 
 int openDescriptorsOf(const QString &fileName)

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <string_view>
@@ -48,11 +49,12 @@ public Q_SLOTS:
     void open(const QUrl &url);
 };
 
-// Another program holding a file open for reading: a child process with the file as its stdin.
+// Another program holding a file open, for reading unless told otherwise: a child process with
+// the file as its stdin.
 class HolderProcess
 {
 public:
-    explicit HolderProcess(const QString &fileName);
+    explicit HolderProcess(const QString &fileName, int openFlags = O_RDONLY);
     ~HolderProcess();
 
     bool running() const { return m_pid > 0; }
@@ -136,8 +138,9 @@ public:
     ~TestOpener();
 
     // What a program with this home folder needs to reach this handler on the given X display.
-    // Without systemApplications, the applications the machine has are out of sight (the MIME
-    // database stays), so that nothing else handles any type.
+    // An empty home keeps the test's own HOME, bytes and all. Without systemApplications, the
+    // applications the machine has are out of sight (the MIME database stays), so that nothing
+    // else handles any type.
     QProcessEnvironment environment(
         const QString &display, const QString &home, bool systemApplications = true) const;
     QString log() const { return m_root + u"/opened.log"; }
@@ -168,6 +171,8 @@ QString targetPath(const TDocumentEntry &entry);
 QByteArray readFile(const QString &fileName);
 bool writeFile(const QString &fileName, const QByteArray &bytes);
 bool fileExists(const QString &fileName);
+// The file's permission bits (and set-id and sticky bits); 0 when it cannot be read.
+mode_t fileMode(const QString &fileName);
 
 // How many of this process's descriptors refer to the file.
 int openDescriptorsOf(const QString &fileName);
