@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Presses one document in a process of its own, for what a test cannot do to its own process:
-// a file size limit, a real desktop opener.
+// a file size limit, a real desktop opener. With --capture-opener, the request to the opener is
+// taken here instead and reported with what the file held at that moment.
 //
-//   qorvane_press_helper [--file-size-limit BYTES] --row N
-//   qorvane_press_helper [--file-size-limit BYTES] RESOURCE FILENAME
+//   qorvane_press_helper [--capture-opener] [--file-size-limit BYTES] --row N
+//   qorvane_press_helper [--capture-opener] [--file-size-limit BYTES] RESOURCE FILENAME
 
 #include "TestSupport.h"
 #include "core/Exception.h"
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -23,6 +25,12 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QStringList arguments = QGuiApplication::arguments().mid(1);
+
+    std::unique_ptr<OpenerCapture> opener;
+    if (!arguments.isEmpty() && arguments.at(0) == u"--capture-opener") {
+        opener = std::make_unique<OpenerCapture>();
+        arguments = arguments.mid(1);
+    }
 
     long long fileSizeLimit = -1;
     if (arguments.size() >= 2 && arguments.at(0) == u"--file-size-limit") {
@@ -40,8 +48,8 @@ int main(int argc, char *argv[])
         fileName = arguments.at(1).toStdU16String();
         entry = { u"Test", resource, fileName };
     } else {
-        std::fputs(
-            "usage: qorvane_press_helper [--file-size-limit BYTES] (--row N | RESOURCE FILENAME)\n",
+        std::fputs("usage: qorvane_press_helper [--capture-opener] [--file-size-limit BYTES] "
+                   "(--row N | RESOURCE FILENAME)\n",
             stderr);
         return 2;
     }
@@ -54,13 +62,20 @@ int main(int argc, char *argv[])
         setrlimit(RLIMIT_FSIZE, &limit);
     }
 
+    int result = 0;
     try {
         ExtractAndOpen(entry, 0);
         std::printf("ok\n");
-        return 0;
     } catch (const Exception &error) {
         std::printf("error: %s\nopen descriptors: %d\n", error.what(),
             openDescriptorsOf(targetPath(entry)));
-        return 1;
+        result = 1;
     }
+    if (opener) {
+        for (const FileSeen &seen : std::as_const(opener->filesSeen))
+            std::printf("opener asked: %lld bytes, %s, %d open descriptors\n",
+                static_cast<long long>(seen.bytes.size()),
+                seen.readable ? "readable" : "unreadable", seen.openDescriptors);
+    }
+    return result;
 }

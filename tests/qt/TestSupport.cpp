@@ -47,6 +47,26 @@ OpenerCapture::~OpenerCapture()
 void OpenerCapture::open(const QUrl &url)
 {
     requests.append(url);
+    filesSeen.append(seeFile(url.toLocalFile()));
+}
+
+FileSeen seeFile(const QString &fileName)
+{
+    FileSeen seen;
+    seen.openDescriptors = openDescriptorsOf(fileName);
+    // Without O_NONBLOCK, opening a file under this process's own write lease would wait for
+    // the lease to be broken, which takes the kernel 45 seconds.
+    const int fd
+        = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return seen;
+    QFile file;
+    seen.readable = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (seen.readable)
+        seen.bytes = file.readAll();
+    else
+        ::close(fd);
+    return seen;
 }
 
 HolderProcess::HolderProcess(const QString &fileName)

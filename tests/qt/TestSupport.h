@@ -33,7 +33,18 @@ private:
     QByteArray m_previous;
 };
 
-// Receives what the program asks the desktop to open, in place of the desktop's opener.
+// A file as another program finds it at one moment: how many descriptors of this process still
+// refer to it and, unless a write lease keeps others out, its bytes.
+struct FileSeen
+{
+    int openDescriptors = 0;
+    bool readable = false;
+    QByteArray bytes;
+};
+FileSeen seeFile(const QString &fileName);
+
+// Receives what the program asks the desktop to open, in place of the desktop's opener, and
+// looks at the file at that moment, as the opener would.
 class OpenerCapture : public QObject
 {
     Q_OBJECT
@@ -42,6 +53,8 @@ public:
     ~OpenerCapture() override;
 
     QList<QUrl> requests;
+    // The file of each request, as it was when the request came.
+    QList<FileSeen> filesSeen;
 
 public Q_SLOTS:
     void open(const QUrl &url);
