@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "TestSupport.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -10,5 +12,6 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    const UnansweredBoxWatch boxes(5000);
     return RUN_ALL_TESTS();
 }

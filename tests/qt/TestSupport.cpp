@@ -6,13 +6,17 @@
 #include "testkit/ChildProcess.h"
 #include "testkit/XDisplay.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
+#include <QVariant>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -67,6 +71,35 @@ FileSeen seeFile(const QString &fileName)
     else
         ::close(fd);
     return seen;
+}
+
+UnansweredBoxWatch::UnansweredBoxWatch(int graceMs)
+    : m_graceMs(graceMs)
+{
+    m_clock.start();
+    // Timers fire inside a box's own event loop too, which is where a blocked test waits.
+    connect(&m_timer, &QTimer::timeout, this, &UnansweredBoxWatch::look);
+    m_timer.start(100);
+}
+
+void UnansweredBoxWatch::look()
+{
+    const char *seenAt = "qorvaneTestFirstSeen";
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (!box || !box->isVisible())
+            continue;
+        const QVariant first = box->property(seenAt);
+        if (!first.isValid()) {
+            box->setProperty(seenAt, m_clock.elapsed());
+        } else if (m_clock.elapsed() - first.toLongLong() > m_graceMs) {
+            ADD_FAILURE() << "a box nobody answered, closed after " << m_graceMs / 1000 << " s: \""
+                          << box->windowTitle().toStdString() << "\": \""
+                          << box->text().toStdString() << "\"";
+            box->reject();
+        }
+    }
 }
 
 HolderProcess::HolderProcess(const QString &fileName)

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <sys/types.h>
@@ -58,6 +59,22 @@ public:
 
 public Q_SLOTS:
     void open(const QUrl &url);
+};
+
+// Closes every message box that stays open longer than a test takes to answer the boxes it
+// expects, and fails the running test: a box nobody answers would block it until its time-out.
+class UnansweredBoxWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UnansweredBoxWatch(int graceMs);
+
+private:
+    void look();
+
+    int m_graceMs;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
 };
 
 // Another program holding a file open for reading: a child process with the file as its stdin.
