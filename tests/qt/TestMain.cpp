@@ -1,9 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
+#include "testkit/ChildProcess.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Whatever a test started, itself or through the programs it ran, ends with it.
+class EndWhatTheTestStarted : public testing::EmptyTestEventListener
+{
+    void OnTestEnd(const testing::TestInfo &) override { EndDescendants(); }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -11,6 +22,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
+    AdoptOrphans();
+    testing::UnitTest::GetInstance()->listeners().Append(new EndWhatTheTestStarted);
     QApplication application(argc, argv);
     const UnansweredBoxWatch boxes(5000);
     return RUN_ALL_TESTS();
