@@ -5,10 +5,13 @@
 #include "TButton.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
+#include "ui/Layout.h"
+#include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -89,14 +92,19 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
         = opener.environment(QString::fromStdString(server.display()), home.path());
     const Desktop desktop(QString::fromStdString(server.display()), environment);
 
-    // Where the buttons stand in the window, from the same window built here.
+    // Where the buttons stand in the window, from the same window built here, and the size the
+    // layout takes at the text height measured here, with the fonts the program gets too.
     QList<QPoint> buttonCentres;
+    QSize clientSize;
     {
         TForm1 layout;
         layout.show(); // the page control places its page once shown
         for (const TButton *button :
             { layout.Button1, layout.Button2, layout.Button3, layout.Button4 })
             buttonCentres.append(button->mapTo(&layout, button->rect().center()));
+        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+        const TSize size = TLayoutScale(t)(Layout::ClientSize);
+        clientSize = QSize(size.Width, size.Height);
     }
 
     QProcess program;
@@ -118,7 +126,7 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
 
     const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
     ASSERT_NE(window, 0u) << "the main window did not appear";
-    EXPECT_EQ(desktop.windowSize(window), QSize(477, 289));
+    EXPECT_EQ(desktop.windowSize(window), clientSize);
     EXPECT_TRUE(QFileInfo(extractionFolder()).isDir()) << "the folder is made at start";
 
     QByteArray expectedRequests;
