@@ -20,6 +20,30 @@
 namespace {
 
 const QString executable = QStringLiteral(QORVANE_EXECUTABLE);
+const QString coverlessExecutable = QStringLiteral(QORVANE_COVERLESS_EXECUTABLE);
+
+// A program of the build, started with its output on the test's, and killed at the end of the
+// test should it still run.
+class RunningProgram
+{
+public:
+    RunningProgram(const QString &path, const QProcessEnvironment &environment)
+    {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(path, {});
+    }
+
+    ~RunningProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QProcess process;
+};
 
 class Desktop
 {
@@ -107,22 +131,9 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
         clientSize = QSize(size.Width, size.Height);
     }
 
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(executable, {});
+    RunningProgram running(executable, environment);
+    QProcess &program = running.process;
     ASSERT_TRUE(program.waitForStarted());
-    struct Stop
-    {
-        QProcess &process;
-        ~Stop()
-        {
-            if (process.state() != QProcess::NotRunning) {
-                process.kill();
-                process.waitForFinished();
-            }
-        }
-    } stop { program };
 
     const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
     ASSERT_NE(window, 0u) << "the main window did not appear";
@@ -168,6 +179,41 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     // Nothing is deleted at exit.
     for (const TDocumentEntry &entry : DocumentCatalogue)
         EXPECT_TRUE(QFileInfo(targetPath(entry)).isFile());
+}
+
+// The start path of the program built against a collection without the cover: building the main
+// window fails, the error shows in a box titled by the rule from the executable's name
+// (NoCover.Qorvane), and after OK the program ends with exit code 0, its loop never run.
+TEST(MainWindowInAProcess, FailedStartShowsTheBoxAndExitsWithZero)
+{
+    for (const char *tool : { "Xvfb", "xdotool" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const QString display = QString::fromStdString(server.display());
+
+    const TemporaryHome home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const Desktop desktop(display, environment);
+
+    RunningProgram running(coverlessExecutable, environment);
+    QProcess &program = running.process;
+    ASSERT_TRUE(program.waitForStarted());
+
+    const quint64 box = desktop.waitForWindow(QStringLiteral("Nocover"));
+    ASSERT_NE(box, 0u) << "no error box titled \"Nocover\"";
+    EXPECT_TRUE(desktop.windowGone(QStringLiteral("Qorvane"))) << "the main window showed";
+    EXPECT_EQ(program.state(), QProcess::Running) << "the program did not wait for OK";
+
+    ASSERT_TRUE(desktop.pressKey(box, QStringLiteral("Return")));
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end after OK";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST(MainWindowInAProcess, WithoutADisplayTheProgramSaysSoInOneLine)
