@@ -24,6 +24,6 @@ install_missing() {
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev fonts-dejavu-core
   xdg-utils shared-mime-info libfile-mimeinfo-perl)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libreoffice-writer-nogui dpkg-dev
-  desktop-file-utils)
+  desktop-file-utils dbus-daemon at-spi2-core)
 
 jobs=$(nproc)

@@ -72,6 +72,11 @@ TApplication::TApplication(int &argc, char **argv)
                 stderr);
             std::exit(1);
         }
+        // Qt 6.4 asks whether a screen reader is on only when it finds the accessibility bus,
+        // and never again, so a screen reader started later would not find the program. Always
+        // on, it registers with the accessibility bus whenever there is one, and only then.
+        if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+            qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         m_ownQt = std::make_unique<QApplication>(argc, argv);
     }
     m_previousName = QCoreApplication::applicationName();

@@ -22,29 +22,6 @@ namespace {
 const QString executable = QStringLiteral(QORVANE_EXECUTABLE);
 const QString coverlessExecutable = QStringLiteral(QORVANE_COVERLESS_EXECUTABLE);
 
-// A program of the build, started with its output on the test's, and killed at the end of the
-// test should it still run.
-class RunningProgram
-{
-public:
-    RunningProgram(const QString &path, const QProcessEnvironment &environment)
-    {
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(path, {});
-    }
-
-    ~RunningProgram()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    QProcess process;
-};
-
 class Desktop
 {
 public:

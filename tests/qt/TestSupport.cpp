@@ -122,6 +122,21 @@ HolderProcess::~HolderProcess()
     StopChild(m_pid);
 }
 
+RunningProgram::RunningProgram(const QString &path, const QProcessEnvironment &environment)
+{
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(path, {});
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
 TestOpener::TestOpener(const QString &root, bool held)
     : m_root(root)
 {

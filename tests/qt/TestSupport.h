@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QProcessEnvironment>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -88,6 +88,17 @@ public:
 
 private:
     pid_t m_pid = -1;
+};
+
+// A program of the build, started with its output on the test's, and killed at the end of the
+// test should it still run.
+class RunningProgram
+{
+public:
+    RunningProgram(const QString &path, const QProcessEnvironment &environment);
+    ~RunningProgram();
+
+    QProcess process;
 };
 
 // A handler of the test's own for Word documents, registered with the real desktop opener
