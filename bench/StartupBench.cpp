@@ -217,6 +217,10 @@ int main(int argc, char *argv[])
         "LANG=C.UTF-8",
         std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
     };
+    // The session bus the bench runs in, if any: a program started from a desktop finds its
+    // accessibility bus there.
+    if (const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        childEnvironment.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
 
     Subject floor { "floor window", QORVANE_FLOOR_WINDOW, {}, {}, {} };
     Subject program { "qorvane", QORVANE_PROGRAM, {}, {}, {} };

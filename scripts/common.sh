@@ -33,7 +33,7 @@ build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpe
   fonts-dejavu-core shared-mime-info)
 # xdg-utils and libfile-mimeinfo-perl: the opener benchmark's comparison with xdg-open.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreoffice-writer-nogui dpkg-dev
-  desktop-file-utils appstream lintian weston qt6-wayland dbus-daemon mmdebstrap xdg-utils
+  desktop-file-utils appstream lintian weston qt6-wayland dbus-daemon at-spi2-core mmdebstrap xdg-utils
   libfile-mimeinfo-perl)
 # The 32-bit Windows build and its tests under Wine: wine32 alone gives a 32-bit prefix, which is
 # all a 32-bit program needs. fonts-wine (only recommended) holds Wine's Tahoma, MS Sans Serif and

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "ChildProcess.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char **environ;
@@ -21,6 +26,61 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
+}
+
+struct ProcessEntry
+{
+    pid_t pid;
+    pid_t parent;
+    bool zombie;
+};
+
+// Every process on the machine, with its parent, from /proc/PID/stat.
+std::vector<ProcessEntry> allProcesses()
+{
+    std::vector<ProcessEntry> processes;
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return processes;
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0')
+            continue;
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // "PID (NAME) STATE PPID ...", where NAME may hold spaces and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        if (fields >> state >> parent)
+            processes.push_back(
+                { static_cast<pid_t>(pid), static_cast<pid_t>(parent), state == 'Z' });
+    }
+    ::closedir(proc);
+    return processes;
+}
+
+// The processes below this one, children before their own children.
+std::vector<ProcessEntry> descendants()
+{
+    const std::vector<ProcessEntry> processes = allProcesses();
+    std::vector<ProcessEntry> found;
+    std::vector<pid_t> parents { ::getpid() };
+    for (std::size_t next = 0; next < parents.size(); ++next) {
+        for (const ProcessEntry &process : processes) {
+            if (process.parent == parents[next]) {
+                found.push_back(process);
+                parents.push_back(process.pid);
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -115,6 +175,38 @@ int WaitForExit(pid_t pid, int timeoutMs)
             return -1;
         if (std::chrono::steady_clock::now() > deadline)
             return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+bool AdoptOrphans()
+{
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+}
+
+void EndDescendants()
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        bool left = false;
+        for (const ProcessEntry &process : descendants()) {
+            if (process.zombie) {
+                // Ours to reap; one of a child still running goes to its parent, or to us when
+                // that parent ends.
+                if (process.parent == ::getpid()) {
+                    int status = 0;
+                    ::waitpid(process.pid, &status, WNOHANG);
+                }
+                continue;
+            }
+            left = true;
+            ::kill(process.pid, elapsed < std::chrono::seconds(1) ? SIGTERM : SIGKILL);
+        }
+        if (!left && descendants().empty())
+            return;
+        if (elapsed > std::chrono::seconds(10))
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

@@ -28,3 +28,13 @@ void StopChild(pid_t pid, int signal = SIGKILL);
 // Waits up to timeoutMs for the child to end; its exit code, or -1 when it did not end or ended
 // by a signal.
 int WaitForExit(pid_t pid, int timeoutMs);
+
+// Makes this process the reaper of its orphaned descendants: a program that one of its children
+// started detached (the desktop's opener, a bus's services) becomes a child of this process once
+// its parent is gone, instead of a child of init. Returns whether the system allowed it.
+bool AdoptOrphans();
+
+// Ends every process descended from this one that is still there: SIGTERM, then SIGKILL for any
+// that has not ended after a second, and reaps them. Those that became orphans before
+// AdoptOrphans was called are out of its reach.
+void EndDescendants();

@@ -90,6 +90,11 @@ std::unique_ptr<QApplication> startQt(int &argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "wayland");
     // The Wayland app id: what matches the window to the menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(QORVANE_APP_ID));
+    // Qt 6.4 asks whether a screen reader is on only when it finds the accessibility bus, and
+    // never again, so a screen reader started later would not find the program. Always on, it
+    // registers with the accessibility bus whenever there is one, and only then.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
 
     passMessagesOn = qInstallMessageHandler(holdStartMessage);
     auto qt = std::make_unique<QApplication>(argc, argv);

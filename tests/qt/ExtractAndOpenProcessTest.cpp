@@ -157,13 +157,15 @@ TEST(ExtractAndOpenInAProcess, ShortWriteFailsAndLeavesTheTruncatedFile)
 
         QByteArray output;
         const int exitCode = runProgram(pressHelper,
-            { QStringLiteral("--file-size-limit"), QString::number(limit), QStringLiteral("--row"),
-                QStringLiteral("2") },
+            { QStringLiteral("--capture-opener"), QStringLiteral("--file-size-limit"),
+                QString::number(limit), QStringLiteral("--row"), QStringLiteral("2") },
             environmentWithHome(home.path()), &output);
 
         EXPECT_EQ(exitCode, 1) << output.toStdString();
         EXPECT_TRUE(output.contains("error: Stream write error\n")) << output.toStdString();
         EXPECT_TRUE(output.contains("open descriptors: 0\n")) << output.toStdString();
+        EXPECT_FALSE(output.contains("opener asked")) << "a failed write asked the opener\n"
+                                                      << output.toStdString();
         // The file stays, truncated, holding the bytes that were written.
         EXPECT_EQ(readFile(targetPath(entry)), embeddedDocument(entry.ResourceName).left(limit));
     }
@@ -174,11 +176,13 @@ TEST(ExtractAndOpenInAProcess, FileSizeLimitOfZeroStillWritesAnEmptyDocument)
     const TemporaryHome home;
     QByteArray output;
     const int exitCode = runProgram(pressHelper,
-        { QStringLiteral("--file-size-limit"), QStringLiteral("0"), QStringLiteral("EMPTY"),
-            QStringLiteral("Empty.doc") },
+        { QStringLiteral("--capture-opener"), QStringLiteral("--file-size-limit"),
+            QStringLiteral("0"), QStringLiteral("EMPTY"), QStringLiteral("Empty.doc") },
         environmentWithHome(home.path()), &output);
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_EQ(QFileInfo(extractionFolder() + u"/Empty.doc").size(), 0);
+    EXPECT_TRUE(output.contains("opener asked: 0 bytes, readable, 0 open descriptors\n"))
+        << output.toStdString();
 }
 
 // The application a previous press started: the office program keeps the document open for

@@ -5,11 +5,14 @@
 #include "TButton.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
+#include "ui/Layout.h"
+#include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,6 +27,7 @@
 namespace {
 
 const QString executable = QStringLiteral(QORVANE_EXECUTABLE);
+const QString coverlessExecutable = QStringLiteral(QORVANE_COVERLESS_EXECUTABLE);
 
 class Desktop
 {
@@ -96,26 +100,28 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
         = opener.environment(QString::fromStdString(server.display()), home.path());
     const Desktop desktop(QString::fromStdString(server.display()), environment);
 
-    // Where the buttons stand in the window, from the same window built here.
+    // Where the buttons stand in the window, from the same window built here, and the size the
+    // layout takes at the text height measured here, with the fonts the program gets too.
     QList<QPoint> buttonCentres;
+    QSize clientSize;
     {
         TForm1 layout;
         layout.show(); // the page control places its page once shown
         for (const TButton *button :
             { layout.Button1, layout.Button2, layout.Button3, layout.Button4 })
             buttonCentres.append(button->mapTo(&layout, button->rect().center()));
+        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+        const TSize size = TLayoutScale(t)(Layout::ClientSize);
+        clientSize = QSize(size.Width, size.Height);
     }
 
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(executable, {});
+    RunningProgram running(executable, environment);
+    QProcess &program = running.process;
     ASSERT_TRUE(program.waitForStarted());
-    const StopOnExit stop(program);
 
     const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
     ASSERT_NE(window, 0u) << "the main window did not appear";
-    EXPECT_EQ(desktop.windowSize(window), QSize(477, 289));
+    EXPECT_EQ(desktop.windowSize(window), clientSize);
     EXPECT_TRUE(QFileInfo(extractionFolder()).isDir()) << "the folder is made at start";
 
     QByteArray expectedRequests;
@@ -157,6 +163,44 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     // Nothing is deleted at exit.
     for (const TDocumentEntry &entry : DocumentCatalogue)
         EXPECT_TRUE(QFileInfo(targetPath(entry)).isFile());
+}
+
+// The start path of the program built against a collection without the cover: building the main
+// window fails, the error shows in a box titled by the rule from the executable's name
+// (NoCover.Qorvane), and after OK the program ends with exit code 0, its loop never run.
+TEST(MainWindowInAProcess, FailedStartShowsTheBoxAndExitsWithZero)
+{
+    for (const char *tool : { "Xvfb", "xdotool" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const Xvfb server;
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const QString display = QString::fromStdString(server.display());
+
+    const TemporaryHome home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // No session bus, and none started for it under the test's X server.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+        QStringLiteral("unix:path=") + home.path() + u"/no-session-bus");
+    const Desktop desktop(display, environment);
+
+    RunningProgram running(coverlessExecutable, environment);
+    QProcess &program = running.process;
+    ASSERT_TRUE(program.waitForStarted());
+
+    const quint64 box = desktop.waitForWindow(QStringLiteral("Nocover"));
+    ASSERT_NE(box, 0u) << "no error box titled \"Nocover\"";
+    EXPECT_TRUE(desktop.windowGone(QStringLiteral("Qorvane"))) << "the main window showed";
+    EXPECT_EQ(program.state(), QProcess::Running) << "the program did not wait for OK";
+
+    ASSERT_TRUE(desktop.pressKey(box, QStringLiteral("Return")));
+    ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end after OK";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 // A desktop with no application for Word documents: the press writes the document and shows

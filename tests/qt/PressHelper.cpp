@@ -14,6 +14,8 @@
 // --print-notices: print each notice that the desktop could not open the document, as
 //   "notice owned=0|1 modal=0|1 title=TITLE" and its text in lines starting with "text ".
 // --show-in-folder: press each notice's "Show in Folder" button.
+// --capture-opener: take the request to the opener here instead, and report it with what the
+//   file held at that moment ("opener asked: ...").
 //
 // It prints the path it writes on stderr ("target: ..."), then "ok", or the error and how many
 // descriptors of the file it still has open.
@@ -50,7 +52,7 @@ int usage()
 {
     std::fputs("usage: qorvane_press_helper [--user NAME] [--umask OCTAL] [--file-size-limit "
                "BYTES] [--keep-running] [--owner-window] [--print-notices] [--show-in-folder] "
-               "(--row N | RESOURCE FILENAME)\n",
+               "[--capture-opener] (--row N | RESOURCE FILENAME)\n",
         stderr);
     return 2;
 }
@@ -89,6 +91,7 @@ int main(int argc, char *argv[])
     bool ownerWindow = false;
     bool printNotices = false;
     bool showInFolder = false;
+    bool captureOpener = false;
     while (
         !arguments.empty() && arguments.front().starts_with("--") && arguments.front() != "--row") {
         const std::string_view option = arguments.front();
@@ -107,6 +110,10 @@ int main(int argc, char *argv[])
         }
         if (option == "--show-in-folder") {
             showInFolder = true;
+            continue;
+        }
+        if (option == "--capture-opener") {
+            captureOpener = true;
             continue;
         }
         if (arguments.empty())
@@ -140,6 +147,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    std::unique_ptr<OpenerCapture> opener;
+    if (captureOpener)
+        opener = std::make_unique<OpenerCapture>();
 
     const std::u16string first = FromFileNameBytes(arguments.at(0));
     const std::u16string second = FromFileNameBytes(arguments.at(1));
@@ -175,14 +185,21 @@ int main(int argc, char *argv[])
     watch.start(20);
 
     std::fprintf(stderr, "target: %s\n", ToFileNameBytes(TargetPath(entry)).c_str());
+    int result = 0;
     try {
         ExtractAndOpen(entry, owner ? static_cast<TWindowHandle>(owner->winId()) : 0);
         std::printf("ok\n");
-        std::fflush(stdout);
-        return keepRunning ? QApplication::exec() : 0;
     } catch (const Exception &error) {
         std::printf("error: %s\nopen descriptors: %d\n", error.what(),
             openDescriptorsOf(targetPath(entry)));
-        return 1;
+        result = 1;
     }
+    if (opener) {
+        for (const FileSeen &file : std::as_const(opener->filesSeen))
+            std::printf("opener asked: %lld bytes, %s, %d open descriptors\n",
+                static_cast<long long>(file.bytes.size()),
+                file.readable ? "readable" : "unreadable", file.openDescriptors);
+    }
+    std::fflush(stdout);
+    return result == 0 && keepRunning ? QApplication::exec() : result;
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QResource>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -139,6 +140,9 @@ TEST(ResourceLookup, NamesAreComparedWithoutRegardToCase)
 
 TEST(ResourceLookup, FailsWithTheNameAskedForWhenNothingMatches)
 {
+    ASSERT_NE(QResource(QStringLiteral(":/FILE/SQUEEZED")).compressionAlgorithm(),
+        QResource::NoCompression)
+        << "the tests' compressed document is missing or was stored uncompressed";
     const struct
     {
         const char *name;
@@ -147,12 +151,10 @@ TEST(ResourceLookup, FailsWithTheNameAskedForWhenNothingMatches)
         { "DOC9", "FILE" }, // not embedded
         { "DOC", "FILE" }, // a prefix of an embedded name
         { "DOC1", "RT_RCDATA" }, // a document under another type
-        { "DOC1", "RT_GROUP_ICON" },
-        { "COVER", "FILE" }, // the picture is no document
+        { "DOC1", "RT_GROUP_ICON" }, { "COVER", "FILE" }, // the picture is no document
         { "../FILE/DOC1", "RT_RCDATA" }, // a path that would lead to another type's resource
-        { "FILE/DOC1", "" },
-        { "", "FILE" },
-        { "..", "FILE" },
+        { "FILE/DOC1", "" }, { "", "FILE" }, { "..", "FILE" },
+        { "SQUEEZED", "FILE" }, // embedded, but compressed: it could only be served as a copy
     };
     for (const auto &c : cases) {
         const QString name = QString::fromLatin1(c.name);

@@ -7,12 +7,16 @@
 #include "testkit/ChildProcess.h"
 #include "testkit/XDisplay.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
+#include <QVariant>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -51,6 +55,55 @@ OpenerCapture::~OpenerCapture()
 void OpenerCapture::open(const QUrl &url)
 {
     requests.append(url);
+    filesSeen.append(seeFile(url.toLocalFile()));
+}
+
+FileSeen seeFile(const QString &fileName)
+{
+    FileSeen seen;
+    seen.openDescriptors = openDescriptorsOf(fileName);
+    // Without O_NONBLOCK, opening a file under this process's own write lease would wait for
+    // the lease to be broken, which takes the kernel 45 seconds.
+    const int fd
+        = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return seen;
+    QFile file;
+    seen.readable = file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (seen.readable)
+        seen.bytes = file.readAll();
+    else
+        ::close(fd);
+    return seen;
+}
+
+UnansweredBoxWatch::UnansweredBoxWatch(int graceMs)
+    : m_graceMs(graceMs)
+{
+    m_clock.start();
+    // Timers fire inside a box's own event loop too, which is where a blocked test waits.
+    connect(&m_timer, &QTimer::timeout, this, &UnansweredBoxWatch::look);
+    m_timer.start(100);
+}
+
+void UnansweredBoxWatch::look()
+{
+    const char *seenAt = "qorvaneTestFirstSeen";
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        if (!box || !box->isVisible())
+            continue;
+        const QVariant first = box->property(seenAt);
+        if (!first.isValid()) {
+            box->setProperty(seenAt, m_clock.elapsed());
+        } else if (m_clock.elapsed() - first.toLongLong() > m_graceMs) {
+            ADD_FAILURE() << "a box nobody answered, closed after " << m_graceMs / 1000 << " s: \""
+                          << box->windowTitle().toStdString() << "\": \""
+                          << box->text().toStdString() << "\"";
+            box->reject();
+        }
+    }
 }
 
 HolderProcess::HolderProcess(const QString &fileName, int openFlags)
@@ -154,6 +207,21 @@ FakeDesktopServices::~FakeDesktopServices()
 QByteArray FakeDesktopServices::requests() const
 {
     return readFile(m_log);
+}
+
+RunningProgram::RunningProgram(const QString &path, const QProcessEnvironment &environment)
+{
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(path, {});
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
 }
 
 TestOpener::TestOpener(const QString &root, bool held, const QByteArray &mimeType)

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <fcntl.h>
@@ -35,7 +36,18 @@ private:
     QByteArray m_previous;
 };
 
-// Receives what the program asks the desktop to open, in place of the desktop's opener.
+// A file as another program finds it at one moment: how many descriptors of this process still
+// refer to it and, unless a write lease keeps others out, its bytes.
+struct FileSeen
+{
+    int openDescriptors = 0;
+    bool readable = false;
+    QByteArray bytes;
+};
+FileSeen seeFile(const QString &fileName);
+
+// Receives what the program asks the desktop to open, in place of the desktop's opener, and
+// looks at the file at that moment, as the opener would.
 class OpenerCapture : public QObject
 {
     Q_OBJECT
@@ -44,9 +56,27 @@ public:
     ~OpenerCapture() override;
 
     QList<QUrl> requests;
+    // The file of each request, as it was when the request came.
+    QList<FileSeen> filesSeen;
 
 public Q_SLOTS:
     void open(const QUrl &url);
+};
+
+// Closes every message box that stays open longer than a test takes to answer the boxes it
+// expects, and fails the running test: a box nobody answers would block it until its time-out.
+class UnansweredBoxWatch : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UnansweredBoxWatch(int graceMs);
+
+private:
+    void look();
+
+    int m_graceMs;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
 };
 
 // Another program holding a file open, for reading unless told otherwise: a child process with
@@ -125,6 +155,17 @@ public:
 private:
     QString m_log;
     QProcess m_process;
+};
+
+// A program of the build, started with its output on the test's, and killed at the end of the
+// test should it still run.
+class RunningProgram
+{
+public:
+    RunningProgram(const QString &path, const QProcessEnvironment &environment);
+    ~RunningProgram();
+
+    QProcess process;
 };
 
 // A handler of the test's own for Word documents (or another type), registered with the real
