@@ -249,12 +249,11 @@ TEST_P(ExtractAndOpenUnderLocale, RealDesktopOpenerReceivesTheExactPath)
         = opener.environment(QString::fromStdString(server.display()), home.path());
     environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
 
-    QProcess helper;
-    helper.setProcessEnvironment(environment);
-    helper.start(pressHelper,
-        { QStringLiteral("--keep-running"), QStringLiteral("--row"), QStringLiteral("3") });
+    RunningProgram running(pressHelper, environment,
+        { QStringLiteral("--keep-running"), QStringLiteral("--row"), QStringLiteral("3") },
+        QProcess::SeparateChannels);
+    QProcess &helper = running.process;
     ASSERT_TRUE(helper.waitForStarted());
-    const StopOnExit stop(helper);
 
     ASSERT_TRUE(waitFor(
         [&] {

@@ -225,12 +225,9 @@ TEST(MainWindowInAProcess, WithoutAnApplicationTheNoticeShowsTheDocumentInItsFol
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     const Desktop desktop(QString::fromStdString(server.display()), environment);
 
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(executable, {});
+    RunningProgram running(executable, environment);
+    QProcess &program = running.process;
     ASSERT_TRUE(program.waitForStarted());
-    const StopOnExit stop(program);
 
     const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
     ASSERT_NE(window, 0u) << "the main window did not appear";
@@ -284,12 +281,9 @@ TEST(MainWindowOnWayland, WindowMapsFixedWithItsTitleAndAPressWritesTheDocument)
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
 
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(executable, {});
+    RunningProgram running(executable, environment, {}, QProcess::MergedChannels);
+    QProcess &program = running.process;
     ASSERT_TRUE(program.waitForStarted());
-    const StopOnExit stop(program);
     QByteArray protocol;
     const auto said = [&](const QByteArray &request) {
         return waitFor(

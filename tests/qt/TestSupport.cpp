@@ -165,14 +165,6 @@ Weston::~Weston()
     }
 }
 
-StopOnExit::~StopOnExit()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-}
-
 SessionBus::SessionBus()
 {
     m_address = QString::fromStdString(SpawnReporting(
@@ -209,11 +201,12 @@ QByteArray FakeDesktopServices::requests() const
     return readFile(m_log);
 }
 
-RunningProgram::RunningProgram(const QString &path, const QProcessEnvironment &environment)
+RunningProgram::RunningProgram(const QString &path, const QProcessEnvironment &environment,
+    const QStringList &arguments, QProcess::ProcessChannelMode channels)
 {
     process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(path, {});
+    process.setProcessChannelMode(channels);
+    process.start(path, arguments);
 }
 
 RunningProgram::~RunningProgram()

@@ -93,19 +93,6 @@ private:
     pid_t m_pid = -1;
 };
 
-// Kills the process, if it still runs, when the scope ends.
-class StopOnExit
-{
-public:
-    explicit StopOnExit(QProcess &process)
-        : m_process(process)
-    { }
-    ~StopOnExit();
-
-private:
-    QProcess &m_process;
-};
-
 // A headless Weston compositor of the test's own, without XWayland, its socket in a runtime
 // folder of its own.
 class Weston
@@ -157,12 +144,14 @@ private:
     QProcess m_process;
 };
 
-// A program of the build, started with its output on the test's, and killed at the end of the
-// test should it still run.
+// A program of the build, started with its output on the test's (or as channels says), and
+// killed at the end of the test should it still run.
 class RunningProgram
 {
 public:
-    RunningProgram(const QString &path, const QProcessEnvironment &environment);
+    RunningProgram(const QString &path, const QProcessEnvironment &environment,
+        const QStringList &arguments = {},
+        QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
     ~RunningProgram();
 
     QProcess process;
