@@ -25,12 +25,12 @@ function(qorvane_wine_gtest target)
     ${QORVANE_WINE_TEMPLATE} ${QORVANE_OPEN_LOGGER} ${prefix} ${display})
   add_test(NAME ${target}.PrefixDown COMMAND ${QORVANE_WINE_PREFIX_SCRIPT} stop ${prefix})
   set_tests_properties(${target}.PrefixUp PROPERTIES FIXTURES_SETUP ${target}.prefix
-    RESOURCE_LOCK ${target}.prefix TIMEOUT 300)
+    RESOURCE_LOCK ${target}.prefix TIMEOUT 300 LABELS ${target})
   set_tests_properties(${target}.PrefixDown PROPERTIES FIXTURES_CLEANUP ${target}.prefix
-    RESOURCE_LOCK ${target}.prefix)
+    RESOURCE_LOCK ${target}.prefix LABELS ${target})
 
   # Listing the tests makes the template when there is none yet.
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300 NO_PRETTY_VALUES
     PROPERTIES FIXTURES_REQUIRED ${target}.prefix RESOURCE_LOCK ${target}.prefix TIMEOUT 120
-      ${arg_PROPERTIES})
+      LABELS ${target} ${arg_PROPERTIES})
 endfunction()

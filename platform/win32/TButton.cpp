@@ -40,10 +40,13 @@ void TButton::Notified(WORD code)
 }
 
 // A dialog's own procedure marks the focused push button as the default one; the form is no
-// dialog, so the button does it itself. The dialog manager's Enter clicks the default button.
+// dialog, so the button does it itself, and keeps it while it has the focus, whatever the dialog
+// manager resets. The dialog manager's Enter clicks the default button.
 LRESULT CALLBACK TButton::subclassProc(
     HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
+    if (message == BM_SETSTYLE && (wParam & BS_TYPEMASK) == BS_PUSHBUTTON && GetFocus() == window)
+        wParam = (wParam & ~WPARAM(BS_TYPEMASK)) | BS_DEFPUSHBUTTON;
     const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
     if (message == WM_SETFOCUS)
         SendMessageW(window, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);

@@ -20,8 +20,14 @@ HANDLE handleOf(std::intptr_t handle)
 // normal attributes, a folder not at all.
 TFileStream::TFileStream(std::u16string_view fileName)
 {
-    const HANDLE file = CreateFileW(Wide(fileName).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring path = Wide(fileName);
+    // Windows refuses such a file itself; Wine run by root would overwrite it.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES
+        && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+        throw EFCreateError(fileName);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw EFCreateError(fileName);
     m_handle = reinterpret_cast<std::intptr_t>(file);
