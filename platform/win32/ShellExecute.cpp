@@ -4,14 +4,28 @@
 #include "Wide.h"
 
 #include <windows.h>
-// After windows.h, whose types it uses.
-#include <shellapi.h>
 
-// The header's ShellExecute stands for ShellExecuteW; this file defines the program's own.
-#undef ShellExecute
+namespace {
+
+using ShellExecuteWFunction = HINSTANCE(WINAPI *)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+
+// The shell's library is loaded at the first press: the start of the program does not need it,
+// and loading it with the program would cost a tenth of the start.
+ShellExecuteWFunction shellExecuteW()
+{
+    static const ShellExecuteWFunction function = [] {
+        const HMODULE shell = LoadLibraryW(L"shell32.dll");
+        const FARPROC found = shell ? GetProcAddress(shell, "ShellExecuteW") : nullptr;
+        return reinterpret_cast<ShellExecuteWFunction>(reinterpret_cast<void (*)()>(found));
+    }();
+    return function;
+}
+
+} // namespace
 
 void ShellExecute(TWindowHandle owner, std::u16string_view fileName)
 {
-    ShellExecuteW(reinterpret_cast<HWND>(owner), nullptr, Wide(fileName).c_str(), nullptr, nullptr,
-        SW_RESTORE);
+    if (const ShellExecuteWFunction execute = shellExecuteW())
+        execute(reinterpret_cast<HWND>(owner), nullptr, Wide(fileName).c_str(), nullptr, nullptr,
+            SW_RESTORE);
 }
