@@ -27,8 +27,9 @@ TForm::TForm(std::u16string_view name)
 {
     SetName(name);
     const std::wstring className = L"T" + Wide(name);
-    RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), mainIcon(SM_CXICON),
-        mainIcon(SM_CXSMICON));
+    static const HICON icon = mainIcon(SM_CXICON);
+    static const HICON smallIcon = mainIcon(SM_CXSMICON);
+    RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
     CreateWindowOf(className.c_str(), FormStyle, FormExStyle, nullptr);
 }
 

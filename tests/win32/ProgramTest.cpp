@@ -206,3 +206,112 @@ TEST_F(ProgramTest, ErrorBoxIsTitledByTheExecutablesNameAndTheWindowGoesOn)
     EXPECT_EQ(program.exitCode(), 0);
     RemoveTree(folder);
 }
+
+namespace {
+
+// A resource's type or name: a number or a text.
+struct ResourceId
+{
+    ULONG_PTR number = 0;
+    std::wstring text;
+
+    static ResourceId of(LPCWSTR id)
+    {
+        return IS_INTRESOURCE(id) ? ResourceId { ULONG_PTR(id), {} } : ResourceId { 0, id };
+    }
+    LPCWSTR get() const { return number ? MAKEINTRESOURCEW(number) : text.c_str(); }
+};
+
+struct Resource
+{
+    ResourceId type;
+    ResourceId name;
+    WORD language;
+    std::vector<char> bytes;
+};
+
+struct Collected
+{
+    HMODULE module;
+    std::vector<Resource> resources;
+    ResourceId type;
+    ResourceId name;
+};
+
+BOOL CALLBACK collectLanguage(
+    HMODULE module, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR data)
+{
+    auto *collected = reinterpret_cast<Collected *>(data);
+    const HRSRC found = FindResourceExW(module, type, name, language);
+    const auto *bytes = static_cast<const char *>(LockResource(LoadResource(module, found)));
+    collected->resources.push_back({ collected->type, collected->name, language,
+        std::vector<char>(bytes, bytes + SizeofResource(module, found)) });
+    return TRUE;
+}
+
+BOOL CALLBACK collectName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR data)
+{
+    reinterpret_cast<Collected *>(data)->name = ResourceId::of(name);
+    EnumResourceLanguagesW(module, type, name, collectLanguage, data);
+    return TRUE;
+}
+
+BOOL CALLBACK collectType(HMODULE module, LPWSTR type, LONG_PTR data)
+{
+    reinterpret_cast<Collected *>(data)->type = ResourceId::of(type);
+    EnumResourceNamesW(module, type, collectName, data);
+    return TRUE;
+}
+
+// A copy of the program that holds all its resources but the cover: Wine's resource updates can
+// replace all of them, not take one away.
+bool copyWithoutTheCover(const std::wstring &from, const std::wstring &to)
+{
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE))
+        return false;
+    Collected collected { LoadLibraryExW(from.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE), {}, {},
+        {} };
+    if (!collected.module)
+        return false;
+    EnumResourceTypesW(collected.module, collectType, reinterpret_cast<LONG_PTR>(&collected));
+    FreeLibrary(collected.module);
+    const HANDLE update = BeginUpdateResourceW(to.c_str(), TRUE);
+    if (!update)
+        return false;
+    for (Resource &r : collected.resources) {
+        if (r.type.number == ULONG_PTR(RT_RCDATA) && r.name.text == L"COVER")
+            continue;
+        UpdateResourceW(
+            update, r.type.get(), r.name.get(), r.language, r.bytes.data(), DWORD(r.bytes.size()));
+    }
+    return EndUpdateResourceW(update, FALSE);
+}
+
+} // namespace
+
+// A program whose cover is missing cannot build its window: the box says so, titled as ever,
+// and the program ends with code 0 without showing a window.
+TEST_F(ProgramTest, FailedStartShowsTheErrorAndEndsWithCode0)
+{
+    const std::wstring copy = L"c:\\qorvane.exe";
+    ASSERT_TRUE(copyWithoutTheCover(Program, copy));
+    const HMODULE check = LoadLibraryExW(copy.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(FindResourceW(check, L"COVER", RT_RCDATA), nullptr);
+    EXPECT_NE(FindResourceW(check, L"DOC1", L"FILE"), nullptr);
+    FreeLibrary(check);
+
+    const ProgramProcess program(copy, STARTUPINFOW {});
+    ASSERT_TRUE(program.started());
+    const HWND box = program.waitForWindow(L"#32770");
+    ASSERT_NE(box, nullptr) << "no error box";
+    wchar_t title[64] = {};
+    GetWindowTextW(box, title, 64);
+    EXPECT_STREQ(title, L"qorvane");
+    EXPECT_NE(FindWindowExW(box, nullptr, L"Static", L"Resource COVER not found."), nullptr)
+        << "another message";
+    EXPECT_EQ(program.waitForWindow(L"TForm1", 200), nullptr) << "a window was shown";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(program.exitCode(), 0);
+    DeleteFileW(copy.c_str());
+}
