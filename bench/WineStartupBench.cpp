@@ -3,7 +3,7 @@
 // same controls and captions and nothing behind it (bench/win32/FloorWindow.cpp), both launched
 // in turn in one Wine prefix whose server stays warm, on an X server of the bench's own. A launch
 // is timed from exec of wine to the first paint of the window captioned "Qorvane" as the X server
-// holds it; then the program is killed.
+// holds it; then the program is closed.
 //
 //   qorvane_bench_wine_startup --benchmark_repetitions=10
 //   --benchmark_enable_random_interleaving=true
@@ -99,7 +99,10 @@ std::optional<double> launch(Subject &subject)
         }
         std::this_thread::sleep_for(PollInterval);
     }
-    StopChild(pid);
+    // Closed as its close box does, so that the server is done with it before the next launch.
+    display->closeWindow(window);
+    if (WaitForExit(pid, 10000) < 0)
+        StopChild(pid);
     waitUntilWindowGone();
     return std::chrono::duration<double>(painted - start).count();
 }
