@@ -39,7 +39,8 @@ test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreo
 # all a 32-bit program needs. fonts-wine (only recommended) holds Wine's Tahoma, MS Sans Serif and
 # Marlett (the caption buttons); Wine does not look for them there, so a test prefix needs copies in
 # C:\windows\Fonts. locales lets a test build ru_RU.UTF-8 (code page 1251) with localedef into a
-# folder of its own. Xvfb, xdotool and the GoogleTest sources come with the packages above.
-windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils locales)
+# folder of its own. libstb-dev holds the JPEG decoder the Windows program compiles in. Xvfb,
+# xdotool and the GoogleTest sources come with the packages above.
+windows_packages=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine icoutils locales libstb-dev)
 
 jobs=$(nproc)

@@ -25,6 +25,12 @@ std::string SpawnReporting(
 // files behind for the next to race over.
 void StopChild(pid_t pid, int signal = SIGKILL);
 
+// Runs a program to its end (killed after timeoutMs) and returns its exit code, -1 when it could
+// not be run or did not end by itself; its standard output goes into output, its errors to
+// /dev/null.
+int RunProgram(const std::vector<std::string> &arguments,
+    const std::vector<std::string> *environment, std::string *output, int timeoutMs = 60000);
+
 // Waits up to timeoutMs for the child to end; its exit code, or -1 when it did not end or ended
 // by a signal.
 int WaitForExit(pid_t pid, int timeoutMs);

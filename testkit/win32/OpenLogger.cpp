@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Stands in for the application a test registers as the handler of a file type. Each start
-// appends its whole command line, as UTF-8, as one line to the file beside the program: the
-// program's own path with ".log" in place of ".exe". That file needs nothing from whoever starts
-// the program (environment, working folder), so the line arrives however the shell starts it.
-// A GUI program, so that no console is opened for it.
+// appends one line, as UTF-8, to the file beside the program (the program's own path with ".log"
+// in place of ".exe"): its whole command line, a tab, and what it found of the file named by its
+// last argument: "N bytes", or "error E" when it could not open the file for reading while others
+// may read and write it too (32 while another program holds it with share mode 0). That log
+// needs nothing from whoever starts the program (environment, working folder), so the line
+// arrives however the shell starts it. A GUI program, so that no console is opened for it.
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <shellapi.h>
 
 #include <string>
 
@@ -42,6 +46,25 @@ std::string toUtf8(const wchar_t *text)
     return utf8;
 }
 
+// What the program finds of the file it was asked to open.
+std::string fileFound()
+{
+    int count = 0;
+    wchar_t **arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments == nullptr || count < 2)
+        return "no file";
+    const HANDLE file = CreateFileW(arguments[count - 1], GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
+    LocalFree(arguments);
+    if (file == INVALID_HANDLE_VALUE)
+        return "error " + std::to_string(GetLastError());
+    LARGE_INTEGER size {};
+    GetFileSizeEx(file, &size);
+    CloseHandle(file);
+    return std::to_string(size.QuadPart) + " bytes";
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -49,7 +72,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     const std::wstring path = logPath();
     if (path.empty())
         return 1;
-    const std::string line = toUtf8(GetCommandLineW()) + '\n';
+    const std::string line = toUtf8(GetCommandLineW()) + '\t' + fileFound() + '\n';
     // Appending in one write keeps the lines of handlers started together whole.
     const HANDLE log = CreateFileW(path.c_str(), FILE_APPEND_DATA,
         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

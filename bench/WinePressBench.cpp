@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+// A press under Wine against one raw WriteFile of the same 3,161,088 bytes: the Windows program
+// bench/win32/PressBench.cpp times both in turn with QueryPerformanceCounter, in a Wine prefix
+// where ".doc" has no handler (the shell is asked and finds none, as on a machine without an
+// office program); this harness runs it and reports its samples as manual times, then the ratio
+// of the medians, and the part of a press that the shell's request takes.
+//
+//   qorvane_bench_wine_press [--rounds=N] --benchmark_repetitions=3
+
+#include "testkit/Median.h"
+#include "testkit/WinePrefix.h"
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string WindowsBuild = QORVANE_WINDOWS_BUILD_DIR;
+
+std::vector<double> pressSeconds;
+std::vector<double> floorSeconds;
+std::vector<double> shellSeconds;
+
+void replay(benchmark::State &state, const std::vector<double> *samples)
+{
+    std::size_t next = 0;
+    for (auto _ : state)
+        state.SetIterationTime(samples->at(next++ % samples->size()));
+    state.SetBytesProcessed(state.iterations() * 3161088);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int rounds = 200;
+    // --rounds=N is the harness's own; the rest is Google Benchmark's.
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0)
+            rounds = std::atoi(argv[i] + 9);
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    if (WindowsBuild.empty()) {
+        std::printf("skipped: no Windows build given (configure with "
+                    "-DQORVANE_WINDOWS_BUILD_DIR=build-windows)\n");
+        return 0;
+    }
+
+    char folder[] = "/tmp/qorvane-wine-press-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        return 1;
+    std::optional<WinePrefix> prefix;
+    prefix.emplace(QORVANE_WINE_PREFIX_SCRIPT, QORVANE_WINE_TEMPLATE,
+        WindowsBuild + "/testkit/win32/open-logger.exe", std::string(folder) + "/prefix", "");
+    std::string output;
+    if (!prefix->ready() || prefix->run({ "reg", "delete", "HKCR\\.doc", "/f" }, &output) != 0
+        || prefix->run({ WindowsBuild + "/bench/win32/qorvane_bench_press_win32.exe",
+                           std::to_string(rounds) },
+               &output, 600000)
+            != 0) {
+        std::fprintf(stderr, "the press bench did not run under Wine\n");
+        return 1;
+    }
+    prefix.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    std::istringstream lines(output);
+    std::string kind;
+    double seconds = 0;
+    while (lines >> kind >> seconds)
+        (kind == "press"          ? pressSeconds
+                : kind == "floor" ? floorSeconds
+                                  : shellSeconds)
+            .push_back(seconds);
+    if (pressSeconds.empty() || floorSeconds.empty()) {
+        std::fprintf(stderr, "no samples\n");
+        return 1;
+    }
+
+    benchmark::RegisterBenchmark("BM_WinePress", replay, &pressSeconds)
+        ->UseManualTime()
+        ->Iterations(static_cast<benchmark::IterationCount>(pressSeconds.size()))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_WineRawWriteFileFloor", replay, &floorSeconds)
+        ->UseManualTime()
+        ->Iterations(static_cast<benchmark::IterationCount>(floorSeconds.size()))
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\npress:                median %9.1f us over %zu presses\n",
+        Median(pressSeconds) * 1e6, pressSeconds.size());
+    std::printf("floor (one WriteFile): median %9.1f us over %zu writes\n",
+        Median(floorSeconds) * 1e6, floorSeconds.size());
+    std::printf("press / floor:        %.3f (goal: at most 1.10)\n",
+        Median(pressSeconds) / Median(floorSeconds));
+    // What the press costs beside the shell's request, which the floor does not make.
+    std::printf("the shell's request:  median %9.1f us (ShellExecuteW, no handler for .doc)\n",
+        Median(shellSeconds) * 1e6);
+    std::printf("(press - request) / floor: %.3f\n",
+        (Median(pressSeconds) - Median(shellSeconds)) / Median(floorSeconds));
+    return 0;
+}

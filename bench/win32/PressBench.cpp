@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// One press of a button under Windows, ExtractAndOpen on a document of the size of the
+// collection's largest, against its floor: the same bytes written with one WriteFile from where
+// the executable holds them, into a file of the same folder. Both are timed in turn, each sample
+// with QueryPerformanceCounter, and printed one a line ("press SECONDS", "floor SECONDS") for a
+// harness to report (bench/WinePressBench.cpp in the Linux build). The shell's part of a press,
+// its request to open the written file alone, is timed too ("shell SECONDS").
+//
+//   qorvane_bench_press_win32.exe [ROUNDS]
+
+#include "ShellExecute.h"
+#include "TResourceStream.h"
+#include "documents/ExtractAndOpen.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace {
+
+// The size of the collection's largest document; the bench's own stand-in has exactly this size.
+constexpr std::int64_t DocumentSize = 3161088;
+
+// A real file name of the collection, so that building the path costs what it costs in the
+// program.
+constexpr TDocumentEntry BenchEntry { u"Bench", u"BENCH3M", DocumentCatalogue.Row(1).FileName };
+
+double now()
+{
+    static const double frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return double(f.QuadPart);
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return double(counter.QuadPart) / frequency;
+}
+
+bool press()
+{
+    try {
+        ExtractAndOpen(BenchEntry, 0);
+        return true;
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "the press failed: %s\n", error.what());
+        return false;
+    }
+}
+
+bool rawWrite(const TResourceStream &document)
+{
+    const HANDLE file = CreateFileW(L"c:\\Qorvane\\floor.bin", GENERIC_READ | GENERIC_WRITE, 0,
+        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, document.Memory(), DWORD(document.Size()), &written, nullptr);
+    return CloseHandle(file) && ok && written == DWORD(document.Size());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+    const TResourceStream document(BenchEntry.ResourceName, u"FILE");
+    if (document.Size() != DocumentSize) {
+        std::fprintf(stderr, "the bench document has %lld bytes, not %lld\n",
+            static_cast<long long>(document.Size()), static_cast<long long>(DocumentSize));
+        return 1;
+    }
+    // One of each first: the folder, the shell's first use, the file system's first touch.
+    if (!press() || !rawWrite(document))
+        return 1;
+    for (int round = 0; round < rounds; ++round) {
+        double start = now();
+        if (!press())
+            return 1;
+        std::printf("press %.9f\n", now() - start);
+        start = now();
+        if (!rawWrite(document))
+            return 1;
+        std::printf("floor %.9f\n", now() - start);
+        start = now();
+        ShellExecute(0, TargetPath(BenchEntry));
+        std::printf("shell %.9f\n", now() - start);
+    }
+    return 0;
+}

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+#include "TForm.h"
+
+#include "Wide.h"
+
+namespace {
+
+constexpr DWORD FormStyle
+    = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
+
+// The program's icon at the system's size for it; the system's standard one when the executable
+// holds none.
+HICON mainIcon(int sizeMetric)
+{
+    const int size = GetSystemMetrics(sizeMetric);
+    if (HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0))
+        return static_cast<HICON>(icon);
+    return static_cast<HICON>(
+        LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size, LR_SHARED));
+}
+
+} // namespace
+
+TForm::TForm(std::u16string_view name)
+    : TWinControl(nullptr)
+{
+    SetName(name);
+    const std::wstring className = L"T" + Wide(name);
+    static const HICON icon = mainIcon(SM_CXICON);
+    static const HICON smallIcon = mainIcon(SM_CXSMICON);
+    RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
+    CreateWindowOf(className.c_str(), FormStyle, FormExStyle, nullptr);
+}
+
+void TForm::SetCaption(std::u16string_view caption)
+{
+    SetWindowTextW(Window(), Wide(caption).c_str());
+}
+
+void TForm::SetClientSize(TSize size)
+{
+    RECT outer { 0, 0, size.Width, size.Height };
+    AdjustWindowRectEx(&outer, FormStyle, FALSE, FormExStyle);
+    SetWindowPos(Window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::SetPosition(TPoint position)
+{
+    SetWindowPos(Window(), nullptr, position.X, position.Y, 0, 0,
+        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The dialog manager goes through the children of each window in their order (the Z order),
+// into every window marked as a container, and round again; a group of arrow keys runs from a
+// control marked as its start to the next one so marked.
+void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
+{
+    m_firstControl = controls.size() > 0 ? *controls.begin() : nullptr;
+    TWinControl *previous = nullptr;
+    for (TWinControl *control : controls) {
+        const HWND window = control->Window();
+        const bool sameParent = previous && GetParent(previous->Window()) == GetParent(window);
+        if (sameParent)
+            SetWindowPos(
+                window, previous->Window(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        style = sameParent ? style & ~WS_GROUP : style | WS_GROUP;
+        SetWindowLongPtrW(window, GWL_STYLE, style | WS_TABSTOP);
+        previous = control;
+    }
+}
+
+int TForm::PixelsPerInch()
+{
+    const HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    return pixelsPerInch > 0 ? pixelsPerInch : 96;
+}
+
+int TForm::TextHeight(const TFontSpec &font)
+{
+    const HDC screen = GetDC(nullptr);
+    if (!screen)
+        return font.PixelHeight;
+    const HFONT handle = CreateFontFrom(font);
+    const HGDIOBJ previous = SelectObject(screen, handle);
+    SIZE extent {};
+    GetTextExtentPoint32W(screen, L"0", 1, &extent);
+    SelectObject(screen, previous);
+    DeleteObject(handle);
+    ReleaseDC(nullptr, screen);
+    return extent.cy;
+}
+
+void TForm::focusWhereItWas()
+{
+    HWND target = m_lastFocus;
+    if (!target || !IsWindow(target) || !IsChild(Window(), target) || !IsWindowVisible(target)
+        || !IsWindowEnabled(target))
+        target = m_firstControl ? m_firstControl->Window()
+                                : GetNextDlgTabItem(Window(), nullptr, FALSE);
+    if (target)
+        SetFocus(target);
+}
+
+LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            const HWND focus = GetFocus();
+            if (focus && IsChild(Window(), focus))
+                m_lastFocus = focus;
+        } else if (!HIWORD(wParam)) {
+            // Not while minimised: the focus waits for the window to come back.
+            focusWhereItWas();
+        }
+        return 0;
+    case WM_SETFOCUS:
+        // The window itself takes no keys; its controls do.
+        focusWhereItWas();
+        return 0;
+    case WM_NEXTDLGCTL: {
+        // What a dialog's own procedure would do for the dialog manager.
+        const HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                           : GetNextDlgTabItem(Window(), GetFocus(), wParam != 0);
+        if (target)
+            SetFocus(target);
+        return 0;
+    }
+    case WM_CLOSE:
+        ShowWindow(Window(), SW_HIDE);
+        if (m_onClose)
+            m_onClose();
+        return 0;
+    default:
+        return TWinControl::WindowProc(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: MIT
+// window-query TITLE: finds the visible top-level windows titled exactly TITLE and prints, for
+// each of them and then for each window inside it, one line of UTF-8:
+//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE
+// with the window's client area in screen coordinates and its style in hexadecimal. Exits with 1
+// when there is no such window. A query of the real windows for the tests that drive a program
+// from outside, as a user would, with the mouse and keyboard of the X server.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string toUtf8(const std::wstring &text)
+{
+    const int size = WideCharToMultiByte(
+        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::string::size_type>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+            size, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring textOf(HWND window)
+{
+    std::wstring text(
+        static_cast<std::wstring::size_type>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::wstring::size_type>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::string describe(HWND window)
+{
+    wchar_t className[256] = {};
+    GetClassNameW(window, className, 256);
+    RECT client {};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+    char style[16];
+    wsprintfA(style, "%08lx", static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
+    return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + std::to_string(client.left)
+        + ' ' + std::to_string(client.top) + ' ' + std::to_string(client.right) + ' '
+        + std::to_string(client.bottom) + '\t' + style + '\n';
+}
+
+struct Search
+{
+    std::wstring title;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectTopLevel(HWND window, LPARAM data)
+{
+    auto *search = reinterpret_cast<Search *>(data);
+    if (IsWindowVisible(window) && textOf(window) == search->title)
+        search->found.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK collectChild(HWND window, LPARAM data)
+{
+    reinterpret_cast<std::vector<HWND> *>(data)->push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv)
+{
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD written = 0;
+    if (argc != 2) {
+        const char usage[] = "usage: window-query TITLE\n";
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), usage, sizeof usage - 1, &written, nullptr);
+        return 2;
+    }
+    Search search { argv[1], {} };
+    EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&search));
+    std::string report;
+    for (const HWND window : search.found) {
+        report += describe(window);
+        std::vector<HWND> children;
+        EnumChildWindows(window, collectChild, reinterpret_cast<LPARAM>(&children));
+        for (const HWND child : children)
+            report += describe(child);
+    }
+    WriteFile(out, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
+    return search.found.empty() ? 1 : 0;
+}

@@ -1,0 +1,436 @@
+// SPDX-License-Identifier: MIT
+#include "TButton.h"
+#include "TImage.h"
+#include "TPageControl.h"
+#include "TTabSheet.h"
+#include "TestSupport.h"
+#include "documents/ExtractAndOpen.h"
+#include "tests/core/Printing.h"
+#include "ui/Layout.h"
+#include "ui/LayoutScale.h"
+#include "ui/TForm1.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+// The window's place in the client area of the window it lies in.
+TBounds boundsOf(HWND window)
+{
+    RECT r {};
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
+    return { r.left, r.top, r.right - r.left, r.bottom - r.top };
+}
+
+LOGFONTW fontOf(HWND window)
+{
+    LOGFONTW font {};
+    const auto handle = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    GetObjectW(handle, sizeof font, &font);
+    return font;
+}
+
+std::wstring textOf(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+int measuredTextHeight()
+{
+    return TForm::TextHeight(WindowFontAt(TForm::PixelsPerInch()));
+}
+
+std::uint32_t pageColour()
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    return (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+}
+
+// The main window, shown and active, as the user finds it at start.
+class MainWindowTest : public PrefixTest
+{
+protected:
+    void SetUp() override
+    {
+        PrefixTest::SetUp();
+        form = std::make_unique<TForm1>();
+        ShowWindow(form->Window(), SW_SHOWNORMAL);
+        SetForegroundWindow(form->Window());
+        ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == form->Window() && GetFocus(); }))
+            << "the window did not become active";
+        PumpMessages(100);
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        PumpMessages();
+        PrefixTest::TearDown();
+    }
+
+    HWND control(const char *name) const
+    {
+        const std::string wanted = name;
+        for (TWinControl *c :
+            std::initializer_list<TWinControl *> { form->PageControl1, form->TabSheet1,
+                form->Button1, form->Button2, form->Button3, form->Button4, form->Image1 }) {
+            if (Utf8(WideOf(c->Name())) == wanted)
+                return c->Window();
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+TEST(MainWindowLayout, ControlsStandWhereTheLayoutPutsThemAtTheMeasuredTextHeight)
+{
+    const int t = measuredTextHeight();
+    RecordProperty("TextHeight", t);
+    const TLayoutScale scale(t);
+    TForm1 form;
+
+    const struct
+    {
+        TWinControl *control;
+        TBounds designed;
+    } cases[] = {
+        { form.PageControl1, Layout::PageControl },
+        { form.Button1, Layout::Buttons.at(0) },
+        { form.Button2, Layout::Buttons.at(1) },
+        { form.Button3, Layout::Buttons.at(2) },
+        { form.Button4, Layout::Buttons.at(3) },
+        { form.Image1, Layout::Image },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Utf8(WideOf(c.control->Name())));
+        EXPECT_EQ(boundsOf(c.control->Window()), scale(c.designed));
+        // As designed when the text is 13 pixels high, as with "MS Sans Serif" at 96 dpi.
+        if (t == 13) {
+            EXPECT_EQ(boundsOf(c.control->Window()), c.designed);
+        }
+    }
+    RECT client {};
+    GetClientRect(form.Window(), &client);
+    EXPECT_EQ(client.right, scale(477));
+    EXPECT_EQ(client.bottom, scale(289));
+    RECT outer {};
+    GetWindowRect(form.Window(), &outer);
+    EXPECT_EQ(outer.left, 227) << "the position is not scaled";
+    EXPECT_EQ(outer.top, 285);
+
+    // The page fills the tab control's page area, lowered by 2 pixels, and lies above it.
+    RECT area {};
+    GetClientRect(form.PageControl1->Window(), &area);
+    SendMessageW(
+        form.PageControl1->Window(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    MapWindowPoints(
+        form.PageControl1->Window(), form.Window(), reinterpret_cast<POINT *>(&area), 2);
+    EXPECT_EQ(boundsOf(form.TabSheet1->Window()),
+        (TBounds { area.left, area.top + 2, area.right - area.left, area.bottom - area.top - 2 }));
+    EXPECT_EQ(GetWindow(form.PageControl1->Window(), GW_HWNDPREV), form.TabSheet1->Window());
+
+    for (TButton *button : { form.Button1, form.Button2, form.Button3, form.Button4 })
+        EXPECT_EQ(GetParent(button->Window()), form.TabSheet1->Window());
+    EXPECT_EQ(GetParent(form.Image1->Window()), form.TabSheet1->Window());
+}
+
+TEST(MainWindowLayout, WindowIsAFixedSizeTForm1WithMinimiseAndCloseOnly)
+{
+    TForm1 form;
+    const HWND window = form.Window();
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    EXPECT_STREQ(className, L"TForm1");
+    EXPECT_EQ(textOf(window), L"Qorvane");
+
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+        WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    // Without them the system greys Maximise and Size in the window menu.
+    EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0) << "no maximise box, no sizing frame";
+
+    EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND),
+        reinterpret_cast<LONG_PTR>(GetSysColorBrush(COLOR_BTNFACE)));
+    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0);
+    EXPECT_NE(GetClassLongPtrW(window, GCLP_HICONSM), 0);
+}
+
+TEST(MainWindowLayout, PageHasOneTabAndTheButtonsTheRowsCaptions)
+{
+    const int t = measuredTextHeight();
+    const TLayoutScale scale(t);
+    TForm1 form;
+    const HWND tabs = form.PageControl1->Window();
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
+    wchar_t tabText[32] = {};
+    TCITEMW item {};
+    item.mask = TCIF_TEXT;
+    item.pszText = tabText;
+    item.cchTextMax = 32;
+    SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(tabText, L"- 1 -");
+    EXPECT_FALSE(GetWindowLongW(tabs, GWL_STYLE) & (TCS_BUTTONS | TCS_MULTILINE | TCS_BOTTOM));
+
+    const LOGFONTW tabFont = fontOf(tabs);
+    EXPECT_STREQ(tabFont.lfFaceName, L"MS Sans Serif");
+    EXPECT_EQ(tabFont.lfHeight, -scale(11));
+    EXPECT_EQ(tabFont.lfWeight, FW_BOLD);
+
+    const TButton *buttons[] = { form.Button1, form.Button2, form.Button3, form.Button4 };
+    for (int row = 1; row <= 4; ++row) {
+        const HWND button = buttons[row - 1]->Window();
+        SCOPED_TRACE(row);
+        EXPECT_EQ(textOf(button), WideOf(DocumentCatalogue.Row(row).ButtonCaption));
+        EXPECT_EQ(textOf(button).find(L'&'), std::wstring::npos) << "no accelerator";
+        // The page's font, regular; no button is the default one at start.
+        EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)),
+            form.TabSheet1->Font());
+        const LOGFONTW font = fontOf(button);
+        EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
+        EXPECT_EQ(font.lfHeight, -scale(11));
+        EXPECT_EQ(font.lfWeight, FW_NORMAL);
+        EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+    }
+    EXPECT_FALSE(GetWindowLongW(form.Image1->Window(), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLongW(form.TabSheet1->Window(), GWL_STYLE) & WS_TABSTOP);
+}
+
+TEST(MainWindowLayout, BuildingTheWindowMakesTheExtractionFolderUnlessItCannot)
+{
+    RemoveTree(L"c:\\Qorvane");
+    {
+        const TForm1 form;
+        EXPECT_TRUE(IsFolder(L"c:\\Qorvane"));
+    }
+    RemoveTree(L"c:\\Qorvane");
+    ASSERT_TRUE(WriteWholeFile(L"c:\\Qorvane", "in the way"));
+    EXPECT_NO_THROW(TForm1 form);
+    RemoveTree(L"c:\\Qorvane");
+}
+
+// Where the window font resolves to a face of another text height, the layout follows it.
+TEST(MainWindowLayout, ScalesWithTheTextHeight)
+{
+    for (const int pixels : { 8, 15, 20 }) {
+        const TFontSpec windowFont { u"MS Sans Serif", pixels, false };
+        const int t = TForm::TextHeight(windowFont);
+        SCOPED_TRACE(t);
+        ASSERT_NE(t, 13) << "pick a font of another text height";
+        const TLayoutScale scale(t);
+
+        const TForm1 form(windowFont);
+        RECT client {};
+        GetClientRect(form.Window(), &client);
+        EXPECT_EQ(client.right, scale(477));
+        EXPECT_EQ(client.bottom, scale(289));
+        RECT outer {};
+        GetWindowRect(form.Window(), &outer);
+        EXPECT_EQ(outer.left, 227) << "the position is not scaled";
+        EXPECT_EQ(boundsOf(form.PageControl1->Window()), scale(Layout::PageControl));
+        EXPECT_EQ(boundsOf(form.Image1->Window()), scale(Layout::Image));
+        EXPECT_EQ(boundsOf(form.Button2->Window()), scale(Layout::Buttons.at(1)));
+        EXPECT_EQ(boundsOf(form.Button4->Window()), scale(Layout::Buttons.at(3)));
+        EXPECT_EQ(fontOf(form.PageControl1->Window()).lfHeight, -scale(pixels));
+        EXPECT_EQ(fontOf(form.Button1->Window()).lfHeight, -scale(pixels));
+    }
+}
+
+TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
+{
+    const TImage &image = *form->Image1;
+    const TBounds box = boundsOf(image.Window());
+    ASSERT_FALSE(image.Shown().empty()) << "the cover was not painted";
+    const TSize drawn = image.ShownSize();
+    EXPECT_EQ(drawn,
+        (TSize { ProportionalRect({ 261, 384 }, { box.Width, box.Height }).Width,
+            ProportionalRect({ 261, 384 }, { box.Width, box.Height }).Height }));
+    if (measuredTextHeight() == 13) {
+        EXPECT_EQ(box, (TBounds { 288, 16, 153, 217 }));
+        EXPECT_EQ(drawn, (TSize { 147, 217 }));
+    }
+    EXPECT_FALSE(form->Image1->Picture().Decoded()) << "the full-size pixels were kept";
+
+    const Screenshot page = Capture(form->TabSheet1->Window());
+    const std::uint32_t face = pageColour();
+    // Beside the picture, the last columns of the box, and around the box: the page's colour.
+    for (int y = box.Top - 1; y <= box.Top + box.Height; ++y) {
+        for (int x = box.Left + drawn.Width; x <= box.Left + box.Width; ++x)
+            ASSERT_EQ(page.at(x, y), face) << "beside the picture at " << x << "," << y;
+    }
+    for (int x = box.Left - 1; x <= box.Left + box.Width; ++x) {
+        ASSERT_EQ(page.at(x, box.Top - 1), face) << "above the box at " << x;
+        ASSERT_EQ(page.at(x, box.Top + box.Height), face) << "below the box at " << x;
+    }
+
+    // Inside, the cover's own pixels, rows and columns dropped rather than blended.
+    TJPEGImage cover;
+    const std::string bytes = EmbeddedBytes(u"COVER", u"RT_RCDATA");
+    cover.LoadFromMemory(bytes.data(), std::int64_t(bytes.size()));
+    const TJPEGImage::TBitmap &full = cover.Bitmap();
+    ASSERT_FALSE(full.Null());
+    int samples = 0;
+    int mismatches = 0;
+    for (int y = 1; y < drawn.Height - 1; y += 5) {
+        for (int x = 1; x < drawn.Width - 1; x += 5) {
+            // The source pixel whose centre the stretch samples.
+            const int sx = (2 * x + 1) * full.Width / (2 * drawn.Width);
+            const int sy = (2 * y + 1) * full.Height / (2 * drawn.Height);
+            const std::uint8_t *bgr = full.Pixels.data() + sy * full.BytesPerLine() + sx * 3;
+            const std::uint32_t got = page.at(box.Left + x, box.Top + y);
+            ++samples;
+            if (std::abs(int(got >> 16 & 0xFF) - bgr[2]) > 24
+                || std::abs(int(got >> 8 & 0xFF) - bgr[1]) > 24
+                || std::abs(int(got & 0xFF) - bgr[0]) > 24)
+                ++mismatches;
+        }
+    }
+    EXPECT_LT(mismatches * 20, samples) << mismatches << " of " << samples << " samples differ";
+}
+
+namespace {
+
+struct KeyCase
+{
+    const char *name;
+    std::vector<Key> keys;
+    const char *focus; // the control that ends with the focus
+    int pressedRow; // the catalogue row opened, 0 for none
+};
+
+const Key Tab { VK_TAB };
+const Key ShiftTab { VK_TAB, true };
+const Key Return { VK_RETURN };
+const Key Space { VK_SPACE };
+const Key Down { VK_DOWN, false, false, false, true };
+const Key Up { VK_UP, false, false, false, true };
+const Key Left { VK_LEFT, false, false, false, true };
+const Key Right { VK_RIGHT, false, false, false, true };
+
+const KeyCase keyCases[] = {
+    { "FirstFocusIsThePageControl", {}, "PageControl1", 0 },
+    { "EnterAtStartDoesNothing", { Return }, "PageControl1", 0 },
+    { "TabThenEnterOpensRow1", { Tab, Return }, "Button1", 1 },
+    { "TabWrapsAfterButton4", { Tab, Tab, Tab, Tab, Tab }, "PageControl1", 0 },
+    { "ShiftTabFromStartReachesButton4", { ShiftTab }, "Button4", 0 },
+    { "TabFromButton4ReachesThePageControl", { ShiftTab, Tab }, "PageControl1", 0 },
+    { "DownFromButton4WrapsToButton1", { ShiftTab, Down }, "Button1", 0 },
+    { "UpFromButton1WrapsToButton4", { Tab, Up }, "Button4", 0 },
+    { "LeftFromButton1WrapsToButton4", { Tab, Left }, "Button4", 0 },
+    { "RightMovesToTheNextButton", { Tab, Right }, "Button2", 0 },
+    { "ShiftTabFromButton1ReachesThePageControl", { Tab, ShiftTab }, "PageControl1", 0 },
+    { "ArrowsOnThePageControlChangeNothing", { Left, Right, Up, Down }, "PageControl1", 0 },
+    { "SpaceClicksTheFocusedButton", { Tab, Tab, Space }, "Button2", 2 },
+    { "KeypadEnterClicksTheFocusedButton",
+        { Tab, Tab, Tab, { VK_RETURN, false, false, false, true } }, "Button3", 3 },
+    { "DownThenEnterOpensRow4", { Tab, Down, Down, Down, Return }, "Button4", 4 },
+    { "CtrlEnterDoesNothing", { Tab, { VK_RETURN, false, true } }, "Button1", 0 },
+    { "ShiftEnterDoesNothing", { Tab, { VK_RETURN, true } }, "Button1", 0 },
+    { "AltEnterDoesNothing", { Tab, { VK_RETURN, false, false, true } }, "Button1", 0 },
+    { "EscapeDoesNothing", { Tab, { VK_ESCAPE } }, "Button1", 0 },
+    { "CtrlTabChangesNothing", { { VK_TAB, false, true } }, "PageControl1", 0 },
+    { "CtrlShiftTabOnAButtonChangesNothing", { Tab, { VK_TAB, true, true } }, "Button1", 0 },
+    { "AltLetterDoesNothing", { Tab, { 'P', false, false, true } }, "Button1", 0 },
+};
+
+class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyCase>
+{
+};
+
+} // namespace
+
+TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
+{
+    const KeyCase &c = GetParam();
+    for (const Key &key : c.keys)
+        Type(key);
+
+    const HWND expected = control(c.focus);
+    ASSERT_NE(expected, nullptr);
+    const HWND focus = GetFocus();
+    const TWinControl *focused = TWinControl::FromWindow(focus);
+    EXPECT_EQ(focus, expected) << "the focus is on "
+                               << (focused ? Utf8(WideOf(focused->Name())) : "another window");
+    EXPECT_EQ(SendMessageW(form->PageControl1->Window(), TCM_GETCURSEL, 0, 0), 0);
+
+    // The focused button, and only it, is drawn as the default push button.
+    for (TButton *button : { form->Button1, form->Button2, form->Button3, form->Button4 }) {
+        const bool isDefault
+            = (GetWindowLongW(button->Window(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        EXPECT_EQ(isDefault, button->Window() == expected) << Utf8(WideOf(button->Name()));
+    }
+
+    if (c.pressedRow == 0) {
+        EXPECT_TRUE(Entries(L"c:\\Qorvane").empty()) << "a document was written";
+        EXPECT_TRUE(WaitForHandlerLines(1, 500).empty());
+    } else {
+        const TDocumentEntry &entry = DocumentCatalogue.Row(c.pressedRow);
+        const std::vector<std::string> lines = WaitForHandlerLines(1);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front(),
+            HandlerLine(TargetPath(entry), std::int64_t(EmbeddedBytes(entry.ResourceName).size())));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(keyCases),
+    [](const testing::TestParamInfo<KeyCase> &key) { return std::string(key.param.name); });
+
+TEST_F(MainWindowTest, EachButtonOpensItsRowWhenClicked)
+{
+    const TButton *buttons[] = { form->Button1, form->Button2, form->Button3, form->Button4 };
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        SendMessageW(buttons[row - 1]->Window(), BM_CLICK, 0, 0);
+        PumpMessages();
+        const TDocumentEntry &entry = DocumentCatalogue.Row(row);
+        const std::vector<std::string> lines = WaitForHandlerLines(std::size_t(row));
+        ASSERT_EQ(lines.size(), std::size_t(row));
+        EXPECT_EQ(lines.back(),
+            HandlerLine(TargetPath(entry), std::int64_t(EmbeddedBytes(entry.ResourceName).size())));
+    }
+}
+
+TEST_F(MainWindowTest, FocusComesBackWhereItWasWhenTheWindowIsActivatedAgain)
+{
+    Type(Tab);
+    Type(Tab);
+    Type(Tab);
+    ASSERT_EQ(GetFocus(), form->Button3->Window());
+
+    const HWND other
+        = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
+            100, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
+    EXPECT_NE(GetFocus(), form->Button3->Window());
+
+    SetForegroundWindow(form->Window());
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
+    EXPECT_EQ(GetFocus(), form->Button3->Window());
+    DestroyWindow(other);
+}
+
+TEST_F(MainWindowTest, ClickingThePictureOrTheTabRunsNothing)
+{
+    for (const HWND window : { form->Image1->Window(), form->PageControl1->Window() }) {
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
+        SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 8));
+        PumpMessages();
+    }
+    EXPECT_EQ(SendMessageW(form->PageControl1->Window(), TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(Entries(L"c:\\Qorvane").empty());
+    EXPECT_TRUE(WaitForHandlerLines(1, 500).empty());
+}

@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: MIT
+// The real qorvane.exe of the Windows build under Wine, on an X server of the test's own, driven
+// from outside as a user would: buttons clicked with the mouse at the places the window reports,
+// boxes answered with the keyboard. Each test has a Wine prefix of its own, in which the handler
+// registered for ".doc" logs what the shell asks it to open.
+
+#include "core/Utf.h"
+#include "documents/DocumentCatalogue.h"
+#include "testkit/ChildProcess.h"
+#include "testkit/WinePrefix.h"
+#include "testkit/XDisplay.h"
+#include "testkit/Xvfb.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string WindowsBuild = QORVANE_WINDOWS_BUILD_DIR;
+
+std::string readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return bool(out.flush());
+}
+
+template<typename Predicate> bool waitFor(Predicate predicate, int timeoutMs = 30000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// One line of window-query.exe: a window or a control, its text and its client area on screen.
+struct Control
+{
+    std::string className;
+    std::string text;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+std::vector<Control> parseQuery(const std::string &output)
+{
+    std::vector<Control> controls;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        Control c;
+        std::string area;
+        if (!std::getline(fields, c.className, '\t') || !std::getline(fields, c.text, '\t')
+            || !std::getline(fields, area, '\t'))
+            continue;
+        std::istringstream(area) >> c.left >> c.top >> c.right >> c.bottom;
+        controls.push_back(c);
+    }
+    return controls;
+}
+
+// The line the handler logs when the shell opens this file of this size.
+std::string handlerLine(const std::u16string &path, std::size_t size)
+{
+    return "\"C:\\testkit\\open-logger.exe\" \"" + ToUtf8(path) + "\"\t" + std::to_string(size)
+        + " bytes\n";
+}
+
+std::u16string targetPath(const TDocumentEntry &entry)
+{
+    return u"c:\\Qorvane\\" + std::u16string(entry.FileName);
+}
+
+// An X server, a Wine prefix on it, and the program running in that prefix.
+class WineProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (WindowsBuild.empty())
+            GTEST_SKIP() << "no Windows build given (configure with "
+                            "-DQORVANE_WINDOWS_BUILD_DIR=build-windows, as scripts/test does)";
+        ASSERT_TRUE(std::filesystem::exists(program)) << program << " is not built";
+        ASSERT_TRUE(server.running()) << "Xvfb did not start";
+        char folder[] = "/tmp/qorvane-wine-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        root = folder;
+        prefix.emplace(QORVANE_WINE_PREFIX_SCRIPT, QORVANE_WINE_TEMPLATE,
+            WindowsBuild + "/testkit/win32/open-logger.exe", root + "/prefix", server.display());
+        ASSERT_TRUE(prefix->ready()) << "the Wine prefix could not be made";
+        documents = prefix->driveC() + "/Qorvane";
+    }
+
+    void TearDown() override
+    {
+        if (pid > 0)
+            StopChild(pid);
+        prefix.reset();
+        if (!root.empty())
+            std::filesystem::remove_all(root);
+    }
+
+    // Starts the program and waits for its window; the window's controls as it reports them.
+    void startProgram()
+    {
+        pid = prefix->start({ program });
+        ASSERT_GT(pid, 0);
+        ASSERT_TRUE(waitFor([&] { return !display.findWindows("Qorvane").empty(); }))
+            << "the main window did not appear";
+        window = display.findWindows("Qorvane").front();
+        ASSERT_TRUE(waitFor([&] { return query("Qorvane").size() > 4; })) << "no controls";
+        for (const Control &c : query("Qorvane")) {
+            if (c.className == "Button")
+                buttons.push_back(c);
+            if (c.className == "TForm1")
+                form = c;
+        }
+        ASSERT_EQ(buttons.size(), 4u);
+    }
+
+    std::vector<Control> query(const std::string &title) const
+    {
+        std::string output;
+        prefix->run({ WindowsBuild + "/testkit/win32/window-query.exe", title }, &output);
+        return parseQuery(output);
+    }
+
+    bool xdotool(const std::vector<std::string> &arguments) const
+    {
+        std::vector<std::string> command { "xdotool" };
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::string ignored;
+        return RunProgram(command, &prefix->environment(), &ignored, 30000) == 0;
+    }
+
+    // A click at the middle of the row's button, with the X server's mouse.
+    bool clickButton(int row) const
+    {
+        const Control &b = buttons.at(std::size_t(row - 1));
+        return xdotool({ "mousemove", std::to_string((b.left + b.right) / 2),
+            std::to_string((b.top + b.bottom) / 2), "click", "1" });
+    }
+
+    std::string handlerLog() const { return readFile(prefix->handlerLog()); }
+
+    // Waits for the error box and reads what it says; presses its OK button with the mouse.
+    std::string answerErrorBox()
+    {
+        if (!waitFor([&] { return !display.findWindows("qorvane").empty(); }))
+            return "(no error box)";
+        std::string text;
+        std::optional<Control> ok;
+        waitFor([&] {
+            for (const Control &c : query("qorvane")) {
+                if (c.className == "Static" && !c.text.empty())
+                    text = c.text;
+                if (c.className == "Button" && c.text == "OK")
+                    ok = c;
+            }
+            return ok.has_value();
+        });
+        if (!ok)
+            return "(no OK button in the box)";
+        xdotool({ "mousemove", std::to_string((ok->left + ok->right) / 2),
+            std::to_string((ok->top + ok->bottom) / 2), "click", "1" });
+        EXPECT_TRUE(waitFor([&] { return display.findWindows("qorvane").empty(); }))
+            << "the error box stayed";
+        return text;
+    }
+
+    // Closing the window ends the program with exit code 0.
+    void closeAndExpectCode0()
+    {
+        ASSERT_TRUE(display.closeWindow(window));
+        EXPECT_EQ(WaitForExit(pid, 30000), 0);
+        pid = -1;
+    }
+
+    const std::string program = WindowsBuild + "/qorvane.exe";
+    const Xvfb server;
+    const XDisplay display { server.display() };
+    std::string root;
+    std::optional<WinePrefix> prefix;
+    std::string documents;
+    pid_t pid = -1;
+    std::uint64_t window = 0;
+    Control form;
+    std::vector<Control> buttons;
+};
+
+} // namespace
+
+TEST_F(WineProgramTest, EachButtonWritesItsDocumentAndTheShellHandsItToTheDocHandler)
+{
+    startProgram();
+    EXPECT_EQ(form.right - form.left, 477);
+    EXPECT_EQ(form.bottom - form.top, 289);
+    EXPECT_TRUE(std::filesystem::is_directory(documents)) << "the folder is made at start";
+
+    std::string expectedLog;
+    for (int row = 1; row <= 4; ++row) {
+        SCOPED_TRACE(row);
+        const TDocumentEntry &entry = DocumentCatalogue.Row(row);
+        const std::string source = readFile(std::string(QORVANE_SOURCE_DIR)
+            + "/resources/documents/" + ToUtf8(entry.ResourceName) + ".doc");
+        ASSERT_FALSE(source.empty());
+        ASSERT_TRUE(clickButton(row));
+        expectedLog += handlerLine(targetPath(entry), source.size());
+        EXPECT_TRUE(waitFor([&] { return handlerLog() == expectedLog; }))
+            << "handler log: " << handlerLog();
+        // Under its exact name, byte for byte the collection's file.
+        EXPECT_EQ(readFile(documents + "/" + ToUtf8(entry.FileName)), source);
+    }
+    closeAndExpectCode0();
+    for (const TDocumentEntry &entry : DocumentCatalogue)
+        EXPECT_TRUE(std::filesystem::is_regular_file(documents + "/" + ToUtf8(entry.FileName)))
+            << "deleted at exit";
+}
+
+// The office program of an earlier press keeps its document open with share mode 0.
+TEST_F(WineProgramTest, FileHeldOpenByAnotherProgramGivesTheErrorAndStaysUnchanged)
+{
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    const std::string file = documents + "/" + ToUtf8(entry.FileName);
+    ASSERT_EQ(::mkdir(documents.c_str(), 0777), 0);
+    ASSERT_TRUE(writeFile(file, "the copy the user is reading"));
+    startProgram();
+    {
+        const WineFileHolder holder(
+            *prefix, WindowsBuild + "/testkit/win32/share-holder.exe", ToUtf8(targetPath(entry)));
+        ASSERT_TRUE(holder.holding());
+        ASSERT_TRUE(clickButton(1));
+        EXPECT_EQ(answerErrorBox(), "Cannot create file " + ToUtf8(targetPath(entry)) + ".");
+        EXPECT_EQ(readFile(file), "the copy the user is reading");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(handlerLog(), "") << "the shell was asked after a failure";
+    }
+    // After OK the window works again; the file is free now.
+    ASSERT_TRUE(clickButton(1));
+    const std::string source
+        = readFile(std::string(QORVANE_SOURCE_DIR) + "/resources/documents/DOC1.doc");
+    EXPECT_TRUE(waitFor([&] {
+        return handlerLog() == handlerLine(targetPath(entry), source.size());
+    })) << "handler log: "
+        << handlerLog();
+    EXPECT_EQ(readFile(file), source);
+    closeAndExpectCode0();
+}
+
+TEST_F(WineProgramTest, FileInThePlaceOfTheFolderGivesTheErrorAndTheWindowGoesOn)
+{
+    ASSERT_TRUE(writeFile(documents, "not a folder"));
+    startProgram();
+    const TDocumentEntry &entry = DocumentCatalogue.Row(3);
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_TRUE(clickButton(3));
+        EXPECT_EQ(answerErrorBox(), "Cannot create file " + ToUtf8(targetPath(entry)) + ".");
+    }
+    EXPECT_EQ(readFile(documents), "not a folder");
+    EXPECT_EQ(handlerLog(), "");
+
+    ASSERT_TRUE(std::filesystem::remove(documents));
+    ASSERT_TRUE(clickButton(3));
+    const std::string source
+        = readFile(std::string(QORVANE_SOURCE_DIR) + "/resources/documents/DOC3.doc");
+    EXPECT_TRUE(waitFor([&] {
+        return handlerLog() == handlerLine(targetPath(entry), source.size());
+    })) << "handler log: "
+        << handlerLog();
+    closeAndExpectCode0();
+}
