@@ -197,8 +197,8 @@ int main(int argc, char *argv[])
 
     OpenerReceiver receiver;
     opener = &receiver;
-    SetShellExecuteHandler([&receiver](WId, const QString &fileName) {
-        receiver.open(QUrl::fromLocalFile(fileName));
+    SetShellExecuteHandler([&receiver](TWindowHandle, std::u16string_view fileName) {
+        receiver.open(QUrl::fromLocalFile(QStringView(fileName).toString()));
     });
 
     // Room for every sample, so that storing one never reallocates next to a timed iteration.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // A press under Wine against one raw WriteFile of the same 3,161,088 bytes: the Windows program
-// bench/win32/PressBench.cpp times both in turn with QueryPerformanceCounter, in a Wine prefix
-// where ".doc" has no handler (the shell is asked and finds none, as on a machine without an
-// office program); this harness runs it and reports its samples as manual times, then the ratio
-// of the medians, and the part of a press that the shell's request takes.
+// bench/win32/PressBench.cpp times both in turn with QueryPerformanceCounter, the press ending
+// with the request to open the file taken in-process, as in the Linux press bench. It also times
+// the press with the request going to the shell, in a Wine prefix where ".doc" has no handler
+// (the shell is asked and finds none, as on a machine without an office program), and the
+// shell's request alone. This harness runs it, reports its samples as manual times, then the
+// medians and their ratios.
 //
 //   qorvane_bench_wine_press [--rounds=N] --benchmark_repetitions=3
 
@@ -27,6 +29,7 @@ const std::string WindowsBuild = QORVANE_WINDOWS_BUILD_DIR;
 
 std::vector<double> pressSeconds;
 std::vector<double> floorSeconds;
+std::vector<double> shellPressSeconds;
 std::vector<double> shellSeconds;
 
 void replay(benchmark::State &state, const std::vector<double> *samples)
@@ -82,12 +85,17 @@ int main(int argc, char *argv[])
     std::istringstream lines(output);
     std::string kind;
     double seconds = 0;
-    while (lines >> kind >> seconds)
-        (kind == "press"          ? pressSeconds
-                : kind == "floor" ? floorSeconds
-                                  : shellSeconds)
-            .push_back(seconds);
-    if (pressSeconds.empty() || floorSeconds.empty()) {
+    while (lines >> kind >> seconds) {
+        if (kind == "press")
+            pressSeconds.push_back(seconds);
+        else if (kind == "floor")
+            floorSeconds.push_back(seconds);
+        else if (kind == "shellpress")
+            shellPressSeconds.push_back(seconds);
+        else
+            shellSeconds.push_back(seconds);
+    }
+    if (pressSeconds.empty() || floorSeconds.empty() || shellPressSeconds.empty()) {
         std::fprintf(stderr, "no samples\n");
         return 1;
     }
@@ -100,6 +108,10 @@ int main(int argc, char *argv[])
         ->UseManualTime()
         ->Iterations(static_cast<benchmark::IterationCount>(floorSeconds.size()))
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_WinePressThroughTheShell", replay, &shellPressSeconds)
+        ->UseManualTime()
+        ->Iterations(static_cast<benchmark::IterationCount>(shellPressSeconds.size()))
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -109,10 +121,10 @@ int main(int argc, char *argv[])
         Median(floorSeconds) * 1e6, floorSeconds.size());
     std::printf("press / floor:        %.3f (goal: at most 1.10)\n",
         Median(pressSeconds) / Median(floorSeconds));
-    // What the press costs beside the shell's request, which the floor does not make.
+    // What the shell adds when it is really asked, which the floor does not do.
+    std::printf("press through the shell: median %9.1f us, %.3f of the floor\n",
+        Median(shellPressSeconds) * 1e6, Median(shellPressSeconds) / Median(floorSeconds));
     std::printf("the shell's request:  median %9.1f us (ShellExecuteW, no handler for .doc)\n",
         Median(shellSeconds) * 1e6);
-    std::printf("(press - request) / floor: %.3f\n",
-        (Median(pressSeconds) - Median(shellSeconds)) / Median(floorSeconds));
     return 0;
 }

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
 // One press of a button under Windows, ExtractAndOpen on a document of the size of the
 // collection's largest, against its floor: the same bytes written with one WriteFile from where
-// the executable holds them, into a file of the same folder. Both are timed in turn, each sample
-// with QueryPerformanceCounter, and printed one a line ("press SECONDS", "floor SECONDS") for a
-// harness to report (bench/WinePressBench.cpp in the Linux build). The shell's part of a press,
-// its request to open the written file alone, is timed too ("shell SECONDS").
+// the executable holds them, into a file of the same folder. As in the Linux press bench, the
+// press ends with the request to open the file, which is taken in place of the shell. In turn,
+// each sample timed with QueryPerformanceCounter and printed one a line for a harness to report
+// (bench/WinePressBench.cpp in the Linux build): the press ("press SECONDS"), the floor ("floor
+// SECONDS"), the press with the request going to the shell for real ("shellpress SECONDS"), and
+// the shell's request alone ("shell SECONDS").
 //
 //   qorvane_bench_press_win32.exe [ROUNDS]
 
 #include "ShellExecute.h"
+#include "ShellExecuteHandler.h"
 #include "TResourceStream.h"
 #include "documents/ExtractAndOpen.h"
 
@@ -73,21 +76,41 @@ int main(int argc, char *argv[])
             static_cast<long long>(document.Size()), static_cast<long long>(DocumentSize));
         return 1;
     }
+    long long requests = 0;
+    const auto takeTheRequest = [&requests](TWindowHandle, std::u16string_view) { ++requests; };
     // One of each first: the folder, the shell's first use, the file system's first touch.
     if (!press() || !rawWrite(document))
         return 1;
+    const auto timedPress = [&] {
+        SetShellExecuteHandler(takeTheRequest);
+        const double start = now();
+        const bool done = press();
+        std::printf("press %.9f\n", now() - start);
+        SetShellExecuteHandler({});
+        return done;
+    };
+    const auto timedFloor = [&] {
+        const double start = now();
+        const bool done = rawWrite(document);
+        std::printf("floor %.9f\n", now() - start);
+        return done;
+    };
     for (int round = 0; round < rounds; ++round) {
+        // Each goes first in every other round, so that neither always finds the other's
+        // 3 MB still on its way to the disk.
+        if (!(round % 2 == 0 ? timedPress() && timedFloor() : timedFloor() && timedPress()))
+            return 1;
         double start = now();
         if (!press())
             return 1;
-        std::printf("press %.9f\n", now() - start);
-        start = now();
-        if (!rawWrite(document))
-            return 1;
-        std::printf("floor %.9f\n", now() - start);
+        std::printf("shellpress %.9f\n", now() - start);
         start = now();
         ShellExecute(0, TargetPath(BenchEntry));
         std::printf("shell %.9f\n", now() - start);
+    }
+    if (requests != rounds) {
+        std::fprintf(stderr, "the opener was asked %lld times in %d presses\n", requests, rounds);
+        return 1;
     }
     return 0;
 }

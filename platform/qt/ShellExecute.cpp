@@ -70,7 +70,7 @@ void ShellExecute(TWindowHandle owner, std::u16string_view path)
     // The name as the user reads it; the file system gets the path's own bytes.
     const QString fileName = QtString(ForDisplay(path));
     if (handler()) {
-        handler()(owner, QtString(path));
+        handler()(owner, path);
         return;
     }
     const GioLibrary *gio = GioLibrary::Get();

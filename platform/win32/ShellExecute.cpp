@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ShellExecute.h"
 
+#include "ShellExecuteHandler.h"
 #include "Wide.h"
 
 #include <windows.h>
@@ -21,10 +22,25 @@ ShellExecuteWFunction shellExecuteW()
     return function;
 }
 
+ShellExecuteHandler &handler()
+{
+    static ShellExecuteHandler instance;
+    return instance;
+}
+
 } // namespace
+
+void SetShellExecuteHandler(ShellExecuteHandler receiver)
+{
+    handler() = std::move(receiver);
+}
 
 void ShellExecute(TWindowHandle owner, std::u16string_view fileName)
 {
+    if (handler()) {
+        handler()(owner, fileName);
+        return;
+    }
     if (const ShellExecuteWFunction execute = shellExecuteW())
         execute(reinterpret_cast<HWND>(owner), nullptr, Wide(fileName).c_str(), nullptr, nullptr,
             SW_RESTORE);

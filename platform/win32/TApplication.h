@@ -36,6 +36,8 @@ public:
     {
         reference = nullptr;
         auto form = std::make_unique<Form>();
+        // The form gets its windows at once, still hidden, made as the construction left them.
+        form->Window();
         adopt(form.get());
         reference = form.release();
     }

@@ -11,15 +11,18 @@
 TButton::TButton(TWinControl *parent, std::u16string_view caption)
     : TWinControl(parent)
 {
-    CreateWindowOf(L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-        parent->Window(), Wide(caption).c_str());
-    SetWindowSubclass(Window(), subclassProc, 0, 0);
+    DefineWindow(L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, parent, caption);
 }
 
 TButton::~TButton()
 {
-    if (Window())
+    if (HasWindow())
         RemoveWindowSubclass(Window(), subclassProc, 0);
+}
+
+void TButton::WindowMade()
+{
+    SetWindowSubclass(Window(), subclassProc, 0, 0);
 }
 
 void TButton::Click()

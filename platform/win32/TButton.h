@@ -25,6 +25,7 @@ public:
 
 protected:
     void Notified(WORD code) override;
+    void WindowMade() override;
     bool ShowsText() const override { return true; }
 
 private:

@@ -30,26 +30,30 @@ TForm::TForm(std::u16string_view name)
     static const HICON icon = mainIcon(SM_CXICON);
     static const HICON smallIcon = mainIcon(SM_CXSMICON);
     RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
-    CreateWindowOf(className.c_str(), FormStyle, FormExStyle, nullptr);
+    DefineWindow(className.c_str(), FormStyle, FormExStyle, nullptr);
 }
 
 void TForm::SetCaption(std::u16string_view caption)
 {
-    SetWindowTextW(Window(), Wide(caption).c_str());
+    SetText(caption);
 }
 
 void TForm::SetClientSize(TSize size)
 {
     RECT outer { 0, 0, size.Width, size.Height };
     AdjustWindowRectEx(&outer, FormStyle, FALSE, FormExStyle);
-    SetWindowPos(Window(), nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TBounds bounds = Bounds();
+    bounds.Width = outer.right - outer.left;
+    bounds.Height = outer.bottom - outer.top;
+    SetBounds(bounds);
 }
 
 void TForm::SetPosition(TPoint position)
 {
-    SetWindowPos(Window(), nullptr, position.X, position.Y, 0, 0,
-        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    TBounds bounds = Bounds();
+    bounds.Left = position.X;
+    bounds.Top = position.Y;
+    SetBounds(bounds);
 }
 
 // The dialog manager goes through the children of each window in their order (the Z order),
@@ -57,17 +61,26 @@ void TForm::SetPosition(TPoint position)
 // control marked as its start to the next one so marked.
 void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
 {
-    m_firstControl = controls.size() > 0 ? *controls.begin() : nullptr;
+    m_tabOrder.assign(controls);
+    m_firstControl = m_tabOrder.empty() ? nullptr : m_tabOrder.front();
+    if (HasWindow())
+        applyTabOrder();
+}
+
+void TForm::applyTabOrder()
+{
     TWinControl *previous = nullptr;
-    for (TWinControl *control : controls) {
+    for (TWinControl *control : m_tabOrder) {
         const HWND window = control->Window();
         const bool sameParent = previous && GetParent(previous->Window()) == GetParent(window);
-        if (sameParent)
+        // Windows made in this order already stand in it; each change is a trip to the server.
+        if (sameParent && GetWindow(previous->Window(), GW_HWNDNEXT) != window)
             SetWindowPos(
                 window, previous->Window(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        style = sameParent ? style & ~WS_GROUP : style | WS_GROUP;
-        SetWindowLongPtrW(window, GWL_STYLE, style | WS_TABSTOP);
+        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        const LONG_PTR wanted = (sameParent ? style & ~WS_GROUP : style | WS_GROUP) | WS_TABSTOP;
+        if (wanted != style)
+            SetWindowLongPtrW(window, GWL_STYLE, wanted);
         previous = control;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 // A top-level window of fixed size with a title bar, a window menu, and minimise and close
 // boxes only, in the button-face colour. Its window class bears the form's class name, "T" and
@@ -42,10 +43,13 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ChildrenMade() override { applyTabOrder(); }
 
 private:
+    void applyTabOrder();
     void focusWhereItWas();
 
+    std::vector<TWinControl *> m_tabOrder;
     std::function<void()> m_onClose;
     TWinControl *m_firstControl = nullptr;
     // The control that had the focus when the window was last deactivated.

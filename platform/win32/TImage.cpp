@@ -26,14 +26,14 @@ TImage::TImage(TWinControl *parent)
 {
     // No background of its own: what the picture leaves free shows the parent's.
     RegisterWindowClass(L"TImage", nullptr);
-    CreateWindowOf(L"TImage", WS_CHILD | WS_VISIBLE | WS_GROUP, 0, parent->Window());
+    DefineWindow(L"TImage", WS_CHILD | WS_VISIBLE | WS_GROUP, 0, parent);
 }
 
 TJPEGImage &TImage::Picture()
 {
     m_shown.clear();
     m_shownSize = {};
-    if (Window())
+    if (HasWindow())
         InvalidateRect(Window(), nullptr, TRUE);
     return m_picture;
 }

@@ -15,18 +15,31 @@ TPageControl::TPageControl(TWinControl *parent)
     }();
     static_cast<void>(registered);
     // The pages above it are not painted over.
-    CreateWindowOf(
-        WC_TABCONTROLW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent->Window());
+    DefineWindow(WC_TABCONTROLW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent);
 }
 
 void TPageControl::AddPage(TTabSheet *page, std::u16string_view caption)
 {
-    std::wstring text = Wide(caption);
+    m_pages.push_back(page);
+    m_captions.push_back(Wide(caption));
+    if (HasWindow()) {
+        insertTab(m_pages.size() - 1);
+        placePages();
+    }
+}
+
+void TPageControl::insertTab(std::size_t index)
+{
     TCITEMW item {};
     item.mask = TCIF_TEXT;
-    item.pszText = text.data();
-    SendMessageW(Window(), TCM_INSERTITEMW, m_pages.size(), reinterpret_cast<LPARAM>(&item));
-    m_pages.push_back(page);
+    item.pszText = m_captions.at(index).data();
+    SendMessageW(Window(), TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
+}
+
+void TPageControl::WindowMade()
+{
+    for (std::size_t index = 0; index < m_pages.size(); ++index)
+        insertTab(index);
     placePages();
 }
 
@@ -43,8 +56,6 @@ RECT TPageControl::PageArea() const
 void TPageControl::placePages()
 {
     const RECT area = PageArea();
-    for (TTabSheet *page : m_pages) {
-        SetWindowPos(page->Window(), HWND_TOP, area.left, area.top, area.right - area.left,
-            area.bottom - area.top, SWP_NOACTIVATE);
-    }
+    for (TTabSheet *page : m_pages)
+        page->SetBounds({ area.left, area.top, area.right - area.left, area.bottom - area.top });
 }

@@ -27,11 +27,14 @@ public:
     RECT PageArea() const;
 
 protected:
+    void WindowMade() override;
     void BoundsChanged() override { placePages(); }
     void FontChanged() override { placePages(); }
 
 private:
+    void insertTab(std::size_t index);
     void placePages();
 
     std::vector<TTabSheet *> m_pages;
+    std::vector<std::wstring> m_captions;
 };

@@ -11,4 +11,7 @@ class TTabSheet : public TWinControl
 {
 public:
     TTabSheet(TPageControl *pageControl, std::u16string_view caption);
+
+protected:
+    void WindowMade() override;
 };

@@ -79,18 +79,57 @@ void TWinControl::RegisterWindowClass(
     RegisterClassExW(&windowClass);
 }
 
-void TWinControl::CreateWindowOf(
-    const wchar_t *className, DWORD style, DWORD exStyle, HWND windowParent, const wchar_t *text)
+void TWinControl::DefineWindow(const wchar_t *className, DWORD style, DWORD exStyle,
+    TWinControl *windowParent, std::u16string_view text)
 {
-    const HWND window = CreateWindowExW(exStyle, className, text, style, 0, 0, 0, 0, windowParent,
-        nullptr, GetModuleHandleW(nullptr), this);
-    if (window == nullptr)
-        throw Exception(u"Error creating window handle");
-    // A window of the program's own class was attached while it was being created.
-    if (m_window != window)
-        attach(window);
-    if (m_font)
-        SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    m_className = className;
+    m_style = style;
+    m_exStyle = exStyle;
+    m_windowParent = windowParent;
+    m_text = Wide(text);
+    m_defined = true;
+}
+
+HWND TWinControl::Window() const
+{
+    if (!m_window && m_defined)
+        const_cast<TWinControl *>(this)->MakeWindow();
+    return m_window;
+}
+
+void TWinControl::MakeWindow()
+{
+    const bool making = !m_window && m_defined;
+    if (making) {
+        const HWND parentWindow = m_windowParent ? m_windowParent->Window() : nullptr;
+        // Making the parent's window made this one too.
+        if (m_window)
+            return;
+        const HWND window = CreateWindowExW(m_exStyle, m_className.c_str(), m_text.c_str(), m_style,
+            m_bounds.Left, m_bounds.Top, m_bounds.Width, m_bounds.Height, parentWindow, nullptr,
+            GetModuleHandleW(nullptr), this);
+        if (window == nullptr)
+            throw Exception(u"Error creating window handle");
+        // A window of the program's own class was attached while it was being made.
+        if (m_window != window)
+            attach(window);
+        // The definition is kept only until then: a destroyed window is not made again.
+        m_defined = false;
+        if (m_font)
+            SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        WindowMade();
+    }
+    for (TWinControl *child : std::vector<TWinControl *>(m_children))
+        child->MakeWindow();
+    if (making)
+        ChildrenMade();
+}
+
+void TWinControl::SetText(std::u16string_view text)
+{
+    m_text = Wide(text);
+    if (m_window)
+        SetWindowTextW(m_window, m_text.c_str());
 }
 
 LRESULT CALLBACK TWinControl::StaticWindowProc(
@@ -134,6 +173,9 @@ LRESULT TWinControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TWinControl::SetBounds(const TBounds &b)
 {
+    m_bounds = b;
+    if (!m_window)
+        return;
     SetWindowPos(
         m_window, nullptr, b.Left, b.Top, b.Width, b.Height, SWP_NOZORDER | SWP_NOACTIVATE);
     BoundsChanged();
@@ -156,11 +198,12 @@ void TWinControl::useFont(HFONT font)
         if (!child->m_ownFont)
             child->useFont(font);
     }
-    FontChanged();
+    if (m_window)
+        FontChanged();
 }
 
 void TWinControl::SetAccessibleName(std::u16string_view text)
 {
     if (!ShowsText())
-        SetWindowTextW(m_window, Wide(text).c_str());
+        SetText(text);
 }

@@ -17,6 +17,10 @@ HFONT CreateFontFrom(const TFontSpec &font);
 
 // What every control of the window is: a window of the system's, owned by its parent control,
 // which deletes it; a name; a place; a font, its parent's until it is given one of its own.
+//
+// The system's window is made when it is first needed (at the latest when the form is shown),
+// with the place, font and text given meanwhile: made at once and then moved, restyled and
+// refonted, the controls would cost the window's start several times what making them costs.
 class TWinControl
 {
 public:
@@ -41,8 +45,10 @@ public:
     void SetAccessibleDescription(std::u16string_view text) { m_description = text; }
     const std::u16string &AccessibleDescription() const { return m_description; }
 
-    // The system's window, or null once it is destroyed.
-    HWND Window() const { return m_window; }
+    // The system's window, made now if it was not yet; null once it is destroyed.
+    HWND Window() const;
+    // Whether the system's window has been made (and not destroyed since).
+    bool HasWindow() const { return m_window != nullptr; }
     TWinControl *Parent() const { return m_parent; }
     // The control whose window this is, if it is one of the program's.
     static TWinControl *FromWindow(HWND window);
@@ -51,10 +57,17 @@ protected:
     // parent owns the new control and lends it its font; null for a top-level window.
     explicit TWinControl(TWinControl *parent);
 
-    // Creates the control's window. A window of a class of the program's goes through
+    // Describes the control's window, which lies in windowParent's (null for a top-level window)
+    // and is made when first needed. A window of a class of the program's goes through
     // WindowProc; one of the system's (a button, a tab control) keeps its own procedure.
-    void CreateWindowOf(const wchar_t *className, DWORD style, DWORD exStyle, HWND windowParent,
-        const wchar_t *text = L"");
+    void DefineWindow(const wchar_t *className, DWORD style, DWORD exStyle,
+        TWinControl *windowParent, std::u16string_view text = {});
+    // Makes the window now, then those of the children, in their order.
+    void MakeWindow();
+    // The window's place as the program last gave it.
+    const TBounds &Bounds() const { return m_bounds; }
+    // The window text to make the window with, or to give the window now if it is made.
+    void SetText(std::u16string_view text);
     // Registers a class of the program's, once, whose windows go through WindowProc.
     static void RegisterWindowClass(const wchar_t *className, HBRUSH background,
         HICON icon = nullptr, HICON smallIcon = nullptr);
@@ -62,6 +75,11 @@ protected:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // A notification the control sends its parent (WM_COMMAND), such as a button's click.
     virtual void Notified(WORD code) { static_cast<void>(code); }
+    // Once the window is made: what the control does to it beside the window's own making; and
+    // once the windows of its children are made too.
+    virtual void WindowMade() { }
+    virtual void ChildrenMade() { }
+    // After a change of place or font of a window already made.
     virtual void BoundsChanged() { }
     virtual void FontChanged() { }
     // Whether the window shows its text to the user.
@@ -81,6 +99,14 @@ private:
     TWinControl *m_parent;
     std::vector<TWinControl *> m_children;
     HWND m_window = nullptr;
+    // What the window is made with.
+    std::wstring m_className;
+    DWORD m_style = 0;
+    DWORD m_exStyle = 0;
+    TWinControl *m_windowParent = nullptr;
+    std::wstring m_text;
+    TBounds m_bounds;
+    bool m_defined = false;
     std::u16string m_name;
     std::u16string m_description;
     std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> m_ownFont;

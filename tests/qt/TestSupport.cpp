@@ -43,8 +43,9 @@ TemporaryHome::~TemporaryHome()
 
 OpenerCapture::OpenerCapture()
 {
-    SetShellExecuteHandler(
-        [this](TWindowHandle, const QString &fileName) { open(QUrl::fromLocalFile(fileName)); });
+    SetShellExecuteHandler([this](TWindowHandle, std::u16string_view fileName) {
+        open(QUrl::fromLocalFile(qs(fileName)));
+    });
 }
 
 OpenerCapture::~OpenerCapture()

@@ -3,11 +3,10 @@
 
 #include "TWindowHandle.h"
 
-#include <QString>
-
 #include <functional>
+#include <string_view>
 
 // While set, receives every request of ShellExecute in place of the desktop (tests,
 // benchmarks); an empty function gives the requests back to the desktop.
-using ShellExecuteHandler = std::function<void(TWindowHandle owner, const QString &fileName)>;
+using ShellExecuteHandler = std::function<void(TWindowHandle owner, std::u16string_view fileName)>;
 void SetShellExecuteHandler(ShellExecuteHandler handler);
