@@ -10,6 +10,17 @@ Exception::Exception(std::u16string message)
     , m_utf8(ToUtf8(m_message))
 { }
 
+Exception ExceptionToShow(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception &known) {
+        return known;
+    } catch (...) {
+        return Exception(std::u16string());
+    }
+}
+
 EResNotFound::EResNotFound(std::u16string_view resourceName)
     : Exception(u"Resource " + std::u16string(resourceName) + u" not found")
 { }

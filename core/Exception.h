@@ -20,6 +20,10 @@ private:
     std::string m_utf8;
 };
 
+// The error as the error box shows it: itself when it is of the program's error class, else one
+// with no message at all.
+Exception ExceptionToShow(std::exception_ptr error);
+
 // A resource of the executable that cannot be found or loaded.
 class EResNotFound : public Exception
 {

@@ -10,6 +10,17 @@ void SetEventErrorSink(EventErrorSink sink)
     currentSink = sink;
 }
 
+void RunEventHandler(const std::function<void()> &handler)
+{
+    if (!handler)
+        return;
+    try {
+        handler();
+    } catch (...) {
+        ReportEventError(std::current_exception());
+    }
+}
+
 void ReportEventError(std::exception_ptr error)
 {
     if (currentSink && error)

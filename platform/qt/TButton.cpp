@@ -15,13 +15,7 @@ TButton::TButton(QWidget *parent, std::u16string_view caption)
 
 void TButton::runOnClick()
 {
-    if (!m_onClick)
-        return;
-    try {
-        m_onClick();
-    } catch (...) {
-        ReportEventError(std::current_exception());
-    }
+    RunEventHandler(m_onClick);
 }
 
 void TButton::keyPressEvent(QKeyEvent *event)

@@ -1,30 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
+#include "ResourceName.h"
 #include "core/Exception.h"
 
 #include <QResource>
 #include <QString>
 
-// Types and names are single path components of plain ASCII, so that no name can reach a
-// resource under another type.
-static bool isResourceIdentifier(std::u16string_view text)
-{
-    if (text.empty())
-        return false;
-    for (const char16_t u : text) {
-        const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
-            || (u >= u'0' && u <= u'9') || u == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 // The collection is compiled in with Qt's resource compiler, one prefix per type: ":/FILE/DOC1".
 TResourceStream::TResourceStream(std::u16string_view name, std::u16string_view type)
 {
-    if (!isResourceIdentifier(name) || !isResourceIdentifier(type))
+    if (!IsResourceIdentifier(name) || !IsResourceIdentifier(type))
         throw EResNotFound(name);
 
     // Resource names are stored in upper case and compared without regard to case.

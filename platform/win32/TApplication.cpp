@@ -131,15 +131,8 @@ void TApplication::ProcessMessage(MSG &message)
 
 void TApplication::HandleException(std::exception_ptr error)
 {
-    if (!error)
-        return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const Exception &known) {
-        ShowException(known);
-    } catch (...) {
-        ShowException(Exception(std::u16string()));
-    }
+    if (error)
+        ShowException(ExceptionToShow(error));
 }
 
 void TApplication::ShowException(const Exception &error)

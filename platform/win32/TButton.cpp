@@ -6,7 +6,6 @@
 
 #include <commctrl.h>
 
-#include <exception>
 
 TButton::TButton(TWinControl *parent, std::u16string_view caption)
     : TWinControl(parent)
@@ -27,13 +26,7 @@ void TButton::WindowMade()
 
 void TButton::Click()
 {
-    if (!m_onClick)
-        return;
-    try {
-        m_onClick();
-    } catch (...) {
-        ReportEventError(std::current_exception());
-    }
+    RunEventHandler(m_onClick);
 }
 
 void TButton::Notified(WORD code)

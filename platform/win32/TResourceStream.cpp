@@ -1,26 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
+#include "ResourceName.h"
 #include "Wide.h"
 #include "core/Exception.h"
 
 #include <windows.h>
 
 namespace {
-
-// Only plain identifiers are looked up: FindResource would read "#10" as the number 10.
-bool isResourceIdentifier(std::u16string_view text)
-{
-    if (text.empty())
-        return false;
-    for (const char16_t u : text) {
-        const bool ok = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
-            || (u >= u'0' && u <= u'9') || u == u'_';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
 
 bool sameIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
@@ -39,7 +26,7 @@ bool sameIgnoringCase(std::u16string_view a, std::u16string_view b)
 // The system's numbered types go by their number; any other type by its name ("FILE").
 TResourceStream::TResourceStream(std::u16string_view name, std::u16string_view type)
 {
-    if (!isResourceIdentifier(name) || !isResourceIdentifier(type))
+    if (!IsResourceIdentifier(name) || !IsResourceIdentifier(type))
         throw EResNotFound(name);
 
     const std::wstring typeName = Wide(type);
