@@ -36,7 +36,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr auto WindowTimeout = std::chrono::seconds(10);
-constexpr auto PollInterval = std::chrono::milliseconds(1);
 // Long enough for what the program does right after its first paint.
 constexpr auto Settle = std::chrono::milliseconds(300);
 constexpr const char *Caption = "Qorvane";
@@ -60,17 +59,7 @@ struct Launch
 };
 
 const XDisplay *display = nullptr;
-// The root's colour: what a window shows before its client has painted it (Qt's windows have no
-// background of their own).
-unsigned long unpainted = 0;
 std::vector<std::string> childEnvironment;
-
-// The viewable top-level window with the program's caption.
-std::uint64_t findWindow()
-{
-    const std::vector<std::uint64_t> windows = display->findWindows(Caption);
-    return windows.empty() ? 0 : windows.front();
-}
 
 double residentKib(pid_t pid)
 {
@@ -83,14 +72,6 @@ double residentKib(pid_t pid)
     return 0;
 }
 
-// A killed client's windows go when the server notices; the next launch must not find them.
-void waitUntilWindowGone()
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
-    while (findWindow() != 0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(PollInterval);
-}
-
 std::optional<Launch> launch(Subject &subject)
 {
     const Clock::time_point start = Clock::now();
@@ -100,40 +81,26 @@ std::optional<Launch> launch(Subject &subject)
         return std::nullopt;
     }
 
-    const Clock::time_point deadline = start + WindowTimeout;
     std::uint64_t window = 0;
-    Clock::time_point painted;
-    for (;;) {
-        if (window == 0)
-            window = findWindow();
-        if (window != 0) {
-            const std::optional<unsigned long> value = display->pixelAt(window, ProbeX, ProbeY);
-            if (!value)
-                window = 0;
-            else if (*value != unpainted) {
-                painted = Clock::now();
-                break;
-            }
-        }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            subject.failure = std::string(subject.label) + " exited without painting a window "
-                + "captioned \"" + Caption + "\"";
-            return std::nullopt;
-        }
-        if (Clock::now() > deadline) {
-            StopChild(pid);
-            subject.failure = std::string(subject.label) + " painted no window captioned \""
-                + Caption + "\" within 10 s";
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(PollInterval);
+    const XDisplay::FirstPaint paint
+        = display->waitForFirstPaint(Caption, ProbeX, ProbeY, pid, WindowTimeout, &window);
+    const Clock::time_point painted = Clock::now();
+    if (paint == XDisplay::FirstPaint::Exited) {
+        subject.failure = std::string(subject.label) + " exited without painting a window "
+            + "captioned \"" + Caption + "\"";
+        return std::nullopt;
+    }
+    if (paint == XDisplay::FirstPaint::TimedOut) {
+        StopChild(pid);
+        subject.failure = std::string(subject.label) + " painted no window captioned \"" + Caption
+            + "\" within 10 s";
+        return std::nullopt;
     }
 
     std::this_thread::sleep_for(Settle);
     const double resident = residentKib(pid);
     StopChild(pid);
-    waitUntilWindowGone();
+    display->waitUntilGone(Caption, std::chrono::seconds(2));
     return Launch { std::chrono::duration<double>(painted - start).count(), resident };
 }
 
@@ -199,7 +166,6 @@ int main(int argc, char *argv[])
         return 1;
     }
     display = &connection;
-    unpainted = connection.rootPixel();
 
     std::string folder = (std::filesystem::temp_directory_path() / "qorvane-startup-XXXXXX");
     if (::mkdtemp(folder.data()) == nullptr) {

@@ -32,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::string WindowsBuild = QORVANE_WINDOWS_BUILD_DIR;
 constexpr auto WindowTimeout = std::chrono::seconds(20);
-constexpr auto PollInterval = std::chrono::milliseconds(1);
 constexpr const char *Caption = "Qorvane";
 // A point of the form's client area left of the page control, painted with the button face. Wine
 // draws the frame of its windows itself (the prefix has no window manager to do it): the client
@@ -50,20 +49,6 @@ struct Subject
 
 const XDisplay *display = nullptr;
 const WinePrefix *prefix = nullptr;
-unsigned long unpainted = 0;
-
-std::uint64_t findWindow()
-{
-    const std::vector<std::uint64_t> windows = display->findWindows(Caption);
-    return windows.empty() ? 0 : windows.front();
-}
-
-void waitUntilWindowGone()
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-    while (findWindow() != 0 && Clock::now() < deadline)
-        std::this_thread::sleep_for(PollInterval);
-}
 
 std::optional<double> launch(Subject &subject)
 {
@@ -74,36 +59,23 @@ std::optional<double> launch(Subject &subject)
         return std::nullopt;
     }
     std::uint64_t window = 0;
-    Clock::time_point painted;
-    for (;;) {
-        if (window == 0)
-            window = findWindow();
-        if (window != 0) {
-            const std::optional<unsigned long> value = display->pixelAt(window, ProbeX, ProbeY);
-            if (!value)
-                window = 0;
-            else if (*value != unpainted) {
-                painted = Clock::now();
-                break;
-            }
-        }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            subject.failure = std::string(subject.label) + " exited without painting its window";
-            return std::nullopt;
-        }
-        if (Clock::now() - start > WindowTimeout) {
-            StopChild(pid);
-            subject.failure = std::string(subject.label) + " painted no window within 20 s";
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(PollInterval);
+    const XDisplay::FirstPaint paint
+        = display->waitForFirstPaint(Caption, ProbeX, ProbeY, pid, WindowTimeout, &window);
+    const Clock::time_point painted = Clock::now();
+    if (paint == XDisplay::FirstPaint::Exited) {
+        subject.failure = std::string(subject.label) + " exited without painting its window";
+        return std::nullopt;
+    }
+    if (paint == XDisplay::FirstPaint::TimedOut) {
+        StopChild(pid);
+        subject.failure = std::string(subject.label) + " painted no window within 20 s";
+        return std::nullopt;
     }
     // Closed as its close box does, so that the server is done with it before the next launch.
     display->closeWindow(window);
     if (WaitForExit(pid, 10000) < 0)
         StopChild(pid);
-    waitUntilWindowGone();
+    display->waitUntilGone(Caption, std::chrono::seconds(5));
     return std::chrono::duration<double>(painted - start).count();
 }
 
@@ -144,7 +116,6 @@ int main(int argc, char *argv[])
     }
     const XDisplay connection(server.display());
     display = &connection;
-    unpainted = connection.rootPixel();
     char folder[] = "/tmp/qorvane-wine-startup-XXXXXX";
     if (::mkdtemp(folder) == nullptr)
         return 1;

@@ -4,12 +4,16 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/wait.h>
+
+#include <thread>
 
 XDisplay::XDisplay(const std::string &name)
     : m_display(XOpenDisplay(name.c_str()))
 {
     // A window that goes away between two requests is not an error here.
     XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+    m_unpainted = rootPixel();
 }
 
 XDisplay::~XDisplay()
@@ -96,4 +100,38 @@ bool XDisplay::closeWindow(std::uint64_t window) const
         = XSendEvent(m_display, static_cast<Window>(window), False, NoEventMask, &event) != 0;
     XFlush(m_display);
     return sent;
+}
+
+XDisplay::FirstPaint XDisplay::waitForFirstPaint(const std::string &title, int x, int y,
+    pid_t process, std::chrono::milliseconds timeout, std::uint64_t *window) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    *window = 0;
+    for (;;) {
+        if (*window == 0) {
+            const std::vector<std::uint64_t> windows = findWindows(title);
+            *window = windows.empty() ? 0 : windows.front();
+        }
+        if (*window != 0) {
+            const std::optional<unsigned long> value = pixelAt(*window, x, y);
+            if (!value)
+                *window = 0;
+            else if (*value != m_unpainted)
+                return FirstPaint::Painted;
+        }
+        int status = 0;
+        if (::waitpid(process, &status, WNOHANG) == process)
+            return FirstPaint::Exited;
+        if (std::chrono::steady_clock::now() > deadline)
+            return FirstPaint::TimedOut;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void XDisplay::waitUntilGone(const std::string &title, std::chrono::milliseconds timeout) const
+{
+    // A killed client's windows go when the server notices; the next look must not find them.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!findWindows(title).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

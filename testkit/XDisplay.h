@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,8 +35,19 @@ public:
     // does.
     bool closeWindow(std::uint64_t window) const;
 
+    // How the wait for a program's first paint ended.
+    enum class FirstPaint { Painted, Exited, TimedOut };
+    // Waits, polling every millisecond, until a viewable window with this title shows at (x, y)
+    // another pixel than the root's own: the program's first paint as the server holds it. It
+    // gives up when the process ends first or the time runs out; *window is the painted window.
+    FirstPaint waitForFirstPaint(const std::string &title, int x, int y, pid_t process,
+        std::chrono::milliseconds timeout, std::uint64_t *window) const;
+    // Waits up to the time given until no viewable window has this title any more.
+    void waitUntilGone(const std::string &title, std::chrono::milliseconds timeout) const;
+
 private:
     std::string title(std::uint64_t window) const;
 
     _XDisplay *m_display = nullptr;
+    unsigned long m_unpainted = 0;
 };
