@@ -15,12 +15,6 @@
 
 namespace {
 
-ShellExecuteHandler &handler()
-{
-    static ShellExecuteHandler instance;
-    return instance;
-}
-
 struct Request
 {
     TWindowHandle owner;
@@ -60,19 +54,12 @@ bool glibDrivesTheLoop()
 
 } // namespace
 
-void SetShellExecuteHandler(ShellExecuteHandler receiver)
-{
-    handler() = std::move(receiver);
-}
-
 void ShellExecute(TWindowHandle owner, std::u16string_view path)
 {
+    if (HandOverToShellExecuteHandler(owner, path))
+        return;
     // The name as the user reads it; the file system gets the path's own bytes.
     const QString fileName = QtString(ForDisplay(path));
-    if (handler()) {
-        handler()(owner, path);
-        return;
-    }
     const GioLibrary *gio = GioLibrary::Get();
     if (!gio) {
         ShellOpenNotice::Show(QWidget::find(static_cast<WId>(owner)), fileName,

@@ -22,25 +22,12 @@ ShellExecuteWFunction shellExecuteW()
     return function;
 }
 
-ShellExecuteHandler &handler()
-{
-    static ShellExecuteHandler instance;
-    return instance;
-}
-
 } // namespace
-
-void SetShellExecuteHandler(ShellExecuteHandler receiver)
-{
-    handler() = std::move(receiver);
-}
 
 void ShellExecute(TWindowHandle owner, std::u16string_view fileName)
 {
-    if (handler()) {
-        handler()(owner, fileName);
+    if (HandOverToShellExecuteHandler(owner, fileName))
         return;
-    }
     if (const ShellExecuteWFunction execute = shellExecuteW())
         execute(reinterpret_cast<HWND>(owner), nullptr, Wide(fileName).c_str(), nullptr, nullptr,
             SW_RESTORE);
