@@ -9,8 +9,8 @@
 #include <jpeglib.h>
 
 // libjpeg's own error handler ends the process. Ours jumps back to the call that started the
-// work instead; the functions below that call setjmp hold only plain C data, so the jump skips
-// no destructor, and they touch no local variable of their own after a jump but the structs.
+// work instead; the one function below that calls setjmp holds only plain C data, so the jump
+// skips no destructor, and it touches no local variable of its own after a jump but the structs.
 namespace {
 
 struct ErrorManager
@@ -39,9 +39,11 @@ const unsigned char *bytesOf(const char *data)
     return reinterpret_cast<const unsigned char *>(data);
 }
 
-// The size from the header, or false when the header is unreadable or was read only by
-// making up missing or corrupt data.
-bool readHeader(const char *data, qint64 size, int *width, int *height)
+// Reads the header, which gives the picture's size (into *header when asked for); with into, an
+// RGB image of that size, the pixels too, row by row. False when the header is unreadable, the
+// picture is not of into's size, or libjpeg could read it only by making up missing or corrupt
+// data, which it merely warns about and fills with grey.
+bool readJpeg(const char *data, qint64 size, QSize *header, QImage *into)
 {
     // Zeroed, so that destroying it is harmless even when creating it failed.
     jpeg_decompress_struct cinfo {};
@@ -54,40 +56,26 @@ bool readHeader(const char *data, qint64 size, int *width, int *height)
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, bytesOf(data), static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
-    const bool ok = cinfo.err->num_warnings == 0;
-    *width = static_cast<int>(cinfo.image_width);
-    *height = static_cast<int>(cinfo.image_height);
-    jpeg_destroy_decompress(&cinfo);
-    return ok;
-}
-
-// Decodes the whole picture as RGB, row by row into the given rows of width * 3 bytes each.
-// Corrupt or missing data, which libjpeg only warns about and fills with grey, fails it.
-bool decodeRgb(
-    const char *data, qint64 size, uchar *rows, qsizetype bytesPerLine, int width, int height)
-{
-    jpeg_decompress_struct cinfo {};
-    ErrorManager errors;
-    installErrorManager(&cinfo, &errors);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytesOf(data), static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    bool ok = static_cast<int>(cinfo.output_width) == width
-        && static_cast<int>(cinfo.output_height) == height && cinfo.output_components == 3;
-    if (ok) {
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = rows + static_cast<qsizetype>(cinfo.output_scanline) * bytesPerLine;
-            jpeg_read_scanlines(&cinfo, &row, 1);
+    if (header)
+        *header = QSize(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
+    bool ok = true;
+    if (into) {
+        cinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&cinfo);
+        ok = static_cast<int>(cinfo.output_width) == into->width()
+            && static_cast<int>(cinfo.output_height) == into->height()
+            && cinfo.output_components == 3;
+        if (ok) {
+            uchar *const pixels = into->bits();
+            while (cinfo.output_scanline < cinfo.output_height) {
+                JSAMPROW row
+                    = pixels + static_cast<qsizetype>(cinfo.output_scanline) * into->bytesPerLine();
+                jpeg_read_scanlines(&cinfo, &row, 1);
+            }
+            jpeg_finish_decompress(&cinfo);
         }
-        jpeg_finish_decompress(&cinfo);
-        ok = cinfo.err->num_warnings == 0;
     }
+    ok = ok && cinfo.err->num_warnings == 0;
     jpeg_destroy_decompress(&cinfo);
     return ok;
 }
@@ -104,13 +92,12 @@ void TJPEGImage::LoadFromMemory(const char *data, qint64 size)
     if (data == nullptr || size <= 0)
         return;
 
-    int width = 0;
-    int height = 0;
-    if (!readHeader(data, size, &width, &height) || width <= 0 || height <= 0)
+    QSize header;
+    if (!readJpeg(data, size, &header, nullptr) || header.isEmpty())
         return;
     m_data = data;
     m_dataSize = size;
-    m_size = QSize(width, height);
+    m_size = header;
 }
 
 const QImage &TJPEGImage::Bitmap()
@@ -119,9 +106,7 @@ const QImage &TJPEGImage::Bitmap()
         return m_bitmap;
 
     QImage bitmap(m_size, QImage::Format_RGB888);
-    if (!bitmap.isNull()
-        && decodeRgb(m_data, m_dataSize, bitmap.bits(), bitmap.bytesPerLine(), m_size.width(),
-            m_size.height())) {
+    if (!bitmap.isNull() && readJpeg(m_data, m_dataSize, nullptr, &bitmap)) {
         m_bitmap = std::move(bitmap);
         m_decoded = true;
     } else {
