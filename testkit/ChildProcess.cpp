@@ -30,6 +30,21 @@ std::vector<char *> pointersTo(std::vector<std::string> &strings)
     return pointers;
 }
 
+// Starts the program with the given file actions, in the given environment or the test's own;
+// the child's pid, or -1.
+pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> *environment,
+    const posix_spawn_file_actions_t &actions)
+{
+    std::vector<std::string> argv = arguments;
+    std::vector<std::string> envp = environment ? *environment : std::vector<std::string> {};
+    std::vector<char *> argvPointers = pointersTo(argv);
+    std::vector<char *> envpPointers = pointersTo(envp);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr,
+        argvPointers.data(), environment ? envpPointers.data() : environ);
+    return spawned == 0 ? pid : -1;
+}
+
 struct ProcessEntry
 {
     pid_t pid;
@@ -92,23 +107,50 @@ pid_t SpawnProgram(const std::vector<std::string> &arguments,
 {
     if (arguments.empty())
         return -1;
-    std::vector<std::string> argv = arguments;
-    std::vector<std::string> envp = environment ? *environment : std::vector<std::string> {};
-    std::vector<char *> argvPointers = pointersTo(argv);
-    std::vector<char *> envpPointers = pointersTo(envp);
-
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!keepOutput) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
-    pid_t pid = -1;
-    char **env = environment ? envpPointers.data() : environ;
-    const int spawned
-        = posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr, argvPointers.data(), env);
+    const pid_t pid = spawn(arguments, environment, actions);
     posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return pid;
+}
+
+pid_t SpawnConnected(const std::vector<std::string> &arguments,
+    const std::vector<std::string> *environment, int *input, int *output)
+{
+    *input = -1;
+    *output = -1;
+    if (arguments.empty())
+        return -1;
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return -1;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t pid = spawn(arguments, environment, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    if (pid < 0) {
+        ::close(in[1]);
+        ::close(out[0]);
+        return -1;
+    }
+    *input = in[1];
+    *output = out[0];
+    return pid;
 }
 
 std::string SpawnReporting(const std::vector<std::string> &arguments, pid_t *pid, bool quiet)
@@ -127,14 +169,10 @@ std::string SpawnReporting(const std::vector<std::string> &arguments, pid_t *pid
     posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
     if (quiet)
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> argv = arguments;
-    std::vector<char *> argvPointers = pointersTo(argv);
-    const int spawned
-        = posix_spawnp(pid, argv.front().c_str(), &actions, nullptr, argvPointers.data(), environ);
+    *pid = spawn(arguments, nullptr, actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(writeEnd);
-    if (spawned != 0) {
-        *pid = -1;
+    if (*pid < 0) {
         ::close(fds[0]);
         return {};
     }
@@ -221,21 +259,15 @@ int RunProgram(const std::vector<std::string> &arguments,
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return -1;
-    std::vector<std::string> argv = arguments;
-    std::vector<std::string> envp = environment ? *environment : std::vector<std::string> {};
-    std::vector<char *> argvPointers = pointersTo(argv);
-    std::vector<char *> envpPointers = pointersTo(envp);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr,
-        argvPointers.data(), environment ? envpPointers.data() : environ);
+    const pid_t pid = spawn(arguments, environment, actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         ::close(fds[0]);
         return -1;
     }

@@ -13,6 +13,12 @@
 pid_t SpawnProgram(const std::vector<std::string> &arguments,
     const std::vector<std::string> *environment = nullptr, bool keepOutput = false);
 
+// Starts a program whose standard input and output are pipes of this process's: *input is the
+// end that writes to its input, *output the end that reads from its output; its errors go to
+// /dev/null. Returns the child's pid, or -1 with both ends -1 when it could not be started.
+pid_t SpawnConnected(const std::vector<std::string> &arguments,
+    const std::vector<std::string> *environment, int *input, int *output);
+
 // Starts a program that writes one line to its descriptor 3 once it is ready (Xvfb's
 // -displayfd, dbus-daemon's --print-address), and waits for that line. Returns it without its
 // line feed; empty, with *pid -1, when the program could not be started or said nothing. With

@@ -3,25 +3,12 @@
 
 #include "ChildProcess.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-extern char **environ;
-
 namespace {
-
-std::vector<char *> pointersTo(std::vector<std::string> &strings)
-{
-    std::vector<char *> pointers;
-    for (std::string &s : strings)
-        pointers.push_back(s.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 std::vector<std::string> withWine(const std::vector<std::string> &arguments)
 {
@@ -74,48 +61,24 @@ int WinePrefix::run(
 WineFileHolder::WineFileHolder(
     const WinePrefix &prefix, const std::string &shareHolder, const std::string &windowsPath)
 {
-    int input[2];
-    int output[2];
-    if (::pipe2(input, O_CLOEXEC) != 0)
-        return;
-    if (::pipe2(output, O_CLOEXEC) != 0) {
-        ::close(input[0]);
-        ::close(input[1]);
-        return;
-    }
     // Its standard input is a pipe whose end only this object holds: it lets go once that
     // closes.
-    std::vector<std::string> argv { "wine", shareHolder, windowsPath };
-    std::vector<std::string> envp = prefix.environment();
-    std::vector<char *> argvPointers = pointersTo(argv);
-    std::vector<char *> envpPointers = pointersTo(envp);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned
-        = posix_spawnp(&m_pid, "wine", &actions, nullptr, argvPointers.data(), envpPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-    ::close(output[1]);
-    m_input = input[1];
-    if (spawned != 0) {
-        m_pid = -1;
-        ::close(output[0]);
+    int output = -1;
+    m_pid = SpawnConnected(
+        withWine({ shareHolder, windowsPath }), &prefix.environment(), &m_input, &output);
+    if (m_pid < 0)
         return;
-    }
     // "holding" once it has the file.
     std::string said;
-    pollfd readable { output[0], POLLIN, 0 };
+    pollfd readable { output, POLLIN, 0 };
     while (said.find('\n') == std::string::npos && ::poll(&readable, 1, 30000) > 0) {
         char buffer[64];
-        const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+        const ssize_t got = ::read(output, buffer, sizeof buffer);
         if (got <= 0)
             break;
         said.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(output[0]);
+    ::close(output);
     m_holding = said.rfind("holding", 0) == 0;
 }
 
