@@ -37,6 +37,18 @@ struct AccessibleObject
     QString path;
 };
 
+// An object as the accessibility protocol passes it: its bus name and its path, "(so)".
+AccessibleObject readAccessibleObject(const QDBusArgument &argument)
+{
+    AccessibleObject object;
+    QDBusObjectPath path;
+    argument.beginStructure();
+    argument >> object.service >> path;
+    argument.endStructure();
+    object.path = path.path();
+    return object;
+}
+
 QList<AccessibleObject> children(const QDBusConnection &bus, const AccessibleObject &object)
 {
     const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(object.service, object.path,
@@ -46,15 +58,8 @@ QList<AccessibleObject> children(const QDBusConnection &bus, const AccessibleObj
         return found;
     const auto array = qvariant_cast<QDBusArgument>(reply.arguments().at(0));
     array.beginArray();
-    while (!array.atEnd()) {
-        AccessibleObject child;
-        QDBusObjectPath path;
-        array.beginStructure();
-        array >> child.service >> path;
-        array.endStructure();
-        child.path = path.path();
-        found.append(child);
-    }
+    while (!array.atEnd())
+        found.append(readAccessibleObject(array));
     array.endArray();
     return found;
 }
@@ -113,13 +118,8 @@ public:
         }
         if (message.interface() == u"org.a11y.atspi.Socket" && member == u"Embed") {
             // The program's root; the registry answers with its own.
-            const auto plug = qvariant_cast<QDBusArgument>(arguments.value(0));
-            AccessibleObject program;
-            QDBusObjectPath path;
-            plug.beginStructure();
-            plug >> program.service >> path;
-            plug.endStructure();
-            program.path = path.path();
+            const AccessibleObject program
+                = readAccessibleObject(qvariant_cast<QDBusArgument>(arguments.value(0)));
             write("Embed " + program.service.toUtf8());
             QDBusArgument root;
             root.beginStructure();
