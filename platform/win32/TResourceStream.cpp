@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
-#include "ResourceName.h"
+#include "core/ResourceName.h"
 #include "Wide.h"
 #include "core/Exception.h"
 
