@@ -401,6 +401,43 @@ TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
 INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(KeyboardRules()),
     [](const testing::TestParamInfo<KeyboardRule> &rule) { return std::string(rule.param.name); });
 
+// What a dialog's code asks of the window (WM_NEXTDLGCTL): the previous or the next control in
+// the tab order, or a given one. Tab and Shift+Tab do not pass through it.
+TEST_F(MainWindowTest, NextControlMessageMovesTheFocusBackForwardOrToTheControlNamed)
+{
+    const struct
+    {
+        const char *from;
+        const char *request; // "previous", "next", or the control to focus
+        const char *to;
+    } cases[] = {
+        { "PageControl1", "previous", "Button4" },
+        { "PageControl1", "next", "Button1" },
+        { "Button2", "previous", "Button1" },
+        { "Button2", "next", "Button3" },
+        { "Button1", "previous", "PageControl1" },
+        { "Button4", "next", "PageControl1" },
+        { "Button1", "Button3", "Button3" },
+        { "Button4", "PageControl1", "PageControl1" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.request);
+        SetFocus(control(c.from));
+        PumpMessages();
+        ASSERT_EQ(GetFocus(), control(c.from));
+        const std::string request = c.request;
+        if (request == "previous" || request == "next")
+            SendMessageW(form->Window(), WM_NEXTDLGCTL, request == "previous", FALSE);
+        else
+            SendMessageW(
+                form->Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(c.request)), TRUE);
+        PumpMessages();
+        const TWinControl *focused = TWinControl::FromWindow(GetFocus());
+        EXPECT_EQ(GetFocus(), control(c.to))
+            << "the focus is on " << (focused ? Utf8(WideOf(focused->Name())) : "another window");
+    }
+}
+
 TEST_F(MainWindowTest, EachButtonOpensItsRowWhenClicked)
 {
     const TButton *buttons[] = { form->Button1, form->Button2, form->Button3, form->Button4 };
