@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 // stb_image's baseline and progressive JPEG decoder, compiled into this file alone.
 #define STB_IMAGE_IMPLEMENTATION
@@ -27,8 +29,10 @@ const stbi_uc *bytesOf(const char *data)
 // both platforms: from the start-of-image marker, segment after segment with nothing between
 // them; in the scans, only stuffed bytes and restart markers in their order, and those only with
 // a restart interval; the picture ends at its end-of-image marker, and what follows it is not
-// the picture's. With header only, the walk stops after the first scan's header.
-bool segmentsAreWhole(const char *data, std::int64_t size, bool headerOnly)
+// the picture's. With header only, the walk stops after the first scan's header; otherwise the
+// places of the markers that end the scans go into scanEnds.
+bool segmentsAreWhole(
+    const char *data, std::int64_t size, bool headerOnly, std::vector<std::size_t> *scanEnds)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto n = static_cast<std::size_t>(size);
@@ -80,10 +84,44 @@ bool segmentsAreWhole(const char *data, std::int64_t size, bool headerOnly)
                 next = (next + 1) % 8;
                 at = marker + 1;
             } else {
+                scanEnds->push_back(at);
                 break;
             }
         }
     }
+}
+
+// The picture's pixels in rows of red, green and blue, or nothing.
+stbi_uc *decoded(const char *data, std::size_t size, int &width, int &height)
+{
+    int components = 0;
+    if (size > INT_MAX)
+        return nullptr;
+    return stbi_load_from_memory(
+        bytesOf(data), static_cast<int>(size), &width, &height, &components, 3);
+}
+
+// A scan whose data runs out before its last block is filled with zero bits by stb_image, where
+// libjpeg warns. The picture is decoded again with eight bytes of 0xFE (0xFF would begin a
+// marker) before the marker that ends each scan: a scan that had all its data never reads them,
+// and decodes the same.
+bool decodesFromItsOwnData(const char *data, std::size_t size,
+    const std::vector<std::size_t> &scanEnds, const stbi_uc *pixels, int width, int height)
+{
+    std::string padded;
+    std::size_t from = 0;
+    for (const std::size_t end : scanEnds) {
+        padded.append(data + from, end - from).append(8, '\xFE');
+        from = end;
+    }
+    padded.append(data + from, size - from);
+    int paddedWidth = 0;
+    int paddedHeight = 0;
+    stbi_uc *again = decoded(padded.data(), padded.size(), paddedWidth, paddedHeight);
+    const bool same = again && paddedWidth == width && paddedHeight == height
+        && std::memcmp(again, pixels, static_cast<std::size_t>(width) * height * 3) == 0;
+    stbi_image_free(again);
+    return same;
 }
 
 } // namespace
@@ -105,7 +143,7 @@ void TJPEGImage::LoadFromMemory(const char *data, std::int64_t size)
     int width = 0;
     int height = 0;
     int components = 0;
-    if (!segmentsAreWhole(data, size, true)
+    if (!segmentsAreWhole(data, size, true, nullptr)
         || !stbi_info_from_memory(
             bytesOf(data), static_cast<int>(size), &width, &height, &components)
         || width <= 0 || height <= 0)
@@ -123,11 +161,15 @@ const TJPEGImage::TBitmap &TJPEGImage::Bitmap()
 
     int width = 0;
     int height = 0;
-    int components = 0;
-    stbi_uc *rgb = segmentsAreWhole(m_data, m_dataSize, false)
-        ? stbi_load_from_memory(
-            bytesOf(m_data), static_cast<int>(m_dataSize), &width, &height, &components, 3)
+    const auto size = static_cast<std::size_t>(m_dataSize);
+    std::vector<std::size_t> scanEnds;
+    stbi_uc *rgb = segmentsAreWhole(m_data, m_dataSize, false, &scanEnds)
+        ? decoded(m_data, size, width, height)
         : nullptr;
+    if (rgb && !decodesFromItsOwnData(m_data, size, scanEnds, rgb, width, height)) {
+        stbi_image_free(rgb);
+        rgb = nullptr;
+    }
     if (rgb == nullptr || width != m_width || height != m_height) {
         // A corrupt picture is shown as no picture, and not decoded again.
         stbi_image_free(rgb);

@@ -77,6 +77,8 @@ inline std::vector<DamagedPicture> DamagedPictures(const std::string &cover)
             RefusedWhenDecoded },
         { "RestartMarkerWithoutARestartInterval", inserted(scan + 2000, "\xFF\xD0"),
             RefusedWhenDecoded },
+        { "EndMarkerInsideItsScan", inserted(scan + 2000, "\xFF\xD9"), RefusedWhenDecoded },
+        { "CutInItsScanAndClosed", cover.substr(0, scan + 2000) + "\xFF\xD9", RefusedWhenDecoded },
         // Cameras and editors leave bytes after the end marker; they are not the picture's.
         { "TextAfterTheEndMarker", cover + "trailing bytes of another program", Shown },
         { "ZerosAfterTheEndMarker", cover + std::string(4096, '\0'), Shown },
