@@ -2,7 +2,7 @@
 #include "TImage.h"
 #include "TJPEGImage.h"
 #include "TResourceStream.h"
-#include "tests/core/DamagedPictures.h"
+#include "tests/shared/DamagedPictures.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -6,7 +6,7 @@
 #include "TTabSheet.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
-#include "tests/core/KeyboardRules.h"
+#include "tests/shared/KeyboardRules.h"
 #include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
 

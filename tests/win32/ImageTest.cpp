@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TJPEGImage.h"
 #include "TestSupport.h"
-#include "tests/core/DamagedPictures.h"
+#include "tests/shared/DamagedPictures.h"
 
 #include <gtest/gtest.h>
 #include <wincodec.h>
