@@ -32,3 +32,7 @@ EFCreateError::EFCreateError(std::u16string_view fileName)
 EWriteError::EWriteError()
     : Exception(u"Stream write error")
 { }
+
+EWindowHandleError::EWindowHandleError()
+    : Exception(u"Error creating window handle")
+{ }

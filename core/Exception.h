@@ -44,3 +44,10 @@ class EWriteError : public Exception
 public:
     EWriteError();
 };
+
+// A window the system would not make (it has run out of window handles, say).
+class EWindowHandleError : public Exception
+{
+public:
+    EWindowHandleError();
+};

@@ -29,9 +29,11 @@ enable_i386() {
   as_root apt-get -o DPkg::Lock::Timeout=900 update -qq
 }
 
+# What building and running the program need: scripts/run installs these alone.
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libglib2.0-dev
   fonts-dejavu-core shared-mime-info)
-# xdg-utils and libfile-mimeinfo-perl: the opener benchmark's comparison with xdg-open.
+# What the tests and benchmarks add. xdg-utils and libfile-mimeinfo-perl: the opener
+# benchmark's comparison with xdg-open.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreoffice-writer-nogui dpkg-dev
   desktop-file-utils appstream lintian weston qt6-wayland dbus-daemon at-spi2-core mmdebstrap xdg-utils
   libfile-mimeinfo-perl)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
-#include "ResourceName.h"
 #include "core/Exception.h"
+#include "core/ResourceName.h"
 
 #include <QResource>
 #include <QString>

@@ -29,8 +29,9 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
-    // The decoded pixels, decoded on the first call. A picture that turns out not to decode, or
-    // that is cut short before its end marker, gives a null bitmap and leaves the image empty.
+    // The decoded pixels, decoded on the first call. A picture that turns out not to decode whole
+    // (cut short, or with bytes in its scans that are no scan data) gives a null bitmap and
+    // leaves the image empty; bytes after its end marker are not the picture's.
     const TBitmap &Bitmap();
     // Whether the pixels have been decoded and are kept.
     bool Decoded() const { return !m_bitmap.Null(); }

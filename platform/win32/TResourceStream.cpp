@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
-#include "ResourceName.h"
 #include "Wide.h"
 #include "core/Exception.h"
+#include "core/ResourceName.h"
 
 #include <windows.h>
 

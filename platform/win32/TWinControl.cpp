@@ -109,7 +109,7 @@ void TWinControl::MakeWindow()
             m_bounds.Left, m_bounds.Top, m_bounds.Width, m_bounds.Height, parentWindow, nullptr,
             GetModuleHandleW(nullptr), this);
         if (window == nullptr)
-            throw Exception(u"Error creating window handle");
+            throw EWindowHandleError();
         // A window of the program's own class was attached while it was being made.
         if (m_window != window)
             attach(window);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Stands in for the application a test registers as the handler of a file type. Each start
 // appends one line, as UTF-8, to the file beside the program (the program's own path with ".log"
-// in place of ".exe"): its whole command line, a tab, and what it found of the file named by its
+// in place of ".exe"): its whole command line, a tab, what it found of the file named by its
 // last argument: "N bytes", or "error E" when it could not open the file for reading while others
-// may read and write it too (32 while another program holds it with share mode 0). That log
+// may read and write it too (32 while another program holds it with share mode 0), a tab, and
+// how it was asked to show its window: "show N" (SW_RESTORE is 9), "show unset". That log
 // needs nothing from whoever starts the program (environment, working folder), so the line
 // arrives however the shell starts it. A GUI program, so that no console is opened for it.
 #include <windows.h>
@@ -65,6 +66,17 @@ std::string fileFound()
     return std::to_string(size.QuadPart) + " bytes";
 }
 
+// The show command its starter handed over, as ShellExecute passes its own on.
+std::string showCommand()
+{
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW))
+        return "show unset";
+    return "show " + std::to_string(startup.wShowWindow);
+}
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
@@ -72,7 +84,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     const std::wstring path = logPath();
     if (path.empty())
         return 1;
-    const std::string line = toUtf8(GetCommandLineW()) + '\t' + fileFound() + '\n';
+    const std::string line
+        = toUtf8(GetCommandLineW()) + '\t' + fileFound() + '\t' + showCommand() + '\n';
     // Appending in one write keeps the lines of handlers started together whole.
     const HANDLE log = CreateFileW(path.c_str(), FILE_APPEND_DATA,
         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// share-holder PATH: opens PATH for reading and writing with share mode 0, as another program
-// holding the file would, says "holding" on standard output and keeps the file until its standard
-// input ends (the caller closes its end, or dies) or it is killed. Standard input must be a pipe:
-// with /dev/null it would let go at once.
+// share-holder PATH [SHARE]: opens PATH for reading and writing with share mode SHARE (the
+// FILE_SHARE_* bits as a number, 0 when not given), as another program holding the file would,
+// says "holding" on standard output and keeps the file until its standard input ends (the caller
+// closes its end, or dies) or it is killed. Standard input must be a pipe: with /dev/null it
+// would let go at once.
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -20,11 +22,12 @@ void writeTo(DWORD stream, const std::string &text)
 
 int wmain(int argc, wchar_t **argv)
 {
-    if (argc != 2) {
-        writeTo(STD_ERROR_HANDLE, "usage: share-holder PATH\n");
+    if (argc != 2 && argc != 3) {
+        writeTo(STD_ERROR_HANDLE, "usage: share-holder PATH [SHARE]\n");
         return 2;
     }
-    const HANDLE file = CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+    const DWORD share = argc == 3 ? std::wcstoul(argv[2], nullptr, 10) : 0;
+    const HANDLE file = CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, share, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();

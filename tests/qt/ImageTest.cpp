@@ -2,6 +2,7 @@
 #include "TImage.h"
 #include "TJPEGImage.h"
 #include "TResourceStream.h"
+#include "tests/shared/DamagedPictures.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -25,16 +26,6 @@ QByteArray coverBytes()
 {
     const TResourceStream stream(u"COVER", u"RT_RCDATA");
     return QByteArray::fromRawData(stream.Memory(), stream.Size());
-}
-
-// Where the cover's scan data begins: just after its start-of-scan header.
-qsizetype scanDataStart(const QByteArray &jpeg)
-{
-    const qsizetype sos = jpeg.indexOf("\xFF\xDA");
-    if (sos < 0)
-        return -1;
-    const int length = (uchar(jpeg.at(sos + 2)) << 8) | uchar(jpeg.at(sos + 3));
-    return sos + 2 + length;
 }
 
 bool sameWithin(QRgb a, QRgb b, int tolerance)
@@ -133,7 +124,7 @@ TEST(JPEGImage, DecodesTheCallersBytesInPlace)
     bytes.detach();
     TJPEGImage picture;
     picture.LoadFromMemory(bytes.constData(), bytes.size());
-    const qsizetype scan = scanDataStart(bytes);
+    const qsizetype scan = qsizetype(ScanDataStart(bytes.toStdString()));
     ASSERT_GT(scan, 0);
     const char *before = bytes.constData();
     bytes[scan] = '\xFF';
@@ -143,83 +134,28 @@ TEST(JPEGImage, DecodesTheCallersBytesInPlace)
     EXPECT_TRUE(picture.Empty());
 }
 
-// Pictures libjpeg cannot read fully
+// Damaged pictures, as both platforms answer them
 
 namespace {
-struct BadCase
-{
-    const char *name;
-    QByteArray bytes;
-    bool headerReadable;
-};
-
-void PrintTo(const BadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class BadPictureTest : public testing::TestWithParam<BadCase>
+class DamagedPictureTest : public testing::TestWithParam<DamagedPicture>
 {
 };
-
-QByteArray withByte(QByteArray bytes, qsizetype at, char value)
-{
-    bytes[at] = value;
-    return bytes;
-}
-
-// Where the cover's frame header begins.
-qsizetype frameStart(const QByteArray &jpeg)
-{
-    return jpeg.indexOf("\xFF\xC0");
-}
-
-QByteArray coverWithGarbageInItsScan()
-{
-    QByteArray bytes = coverBytes();
-    bytes.detach();
-    const qsizetype from = scanDataStart(bytes) + 2000;
-    quint32 state = 12345;
-    for (qsizetype at = from; at < from + 1000; ++at) {
-        state = state * 1103515245u + 12345u;
-        bytes[at] = char(state >> 24);
-    }
-    return bytes;
-}
-
-std::vector<BadCase> badCases()
-{
-    const QByteArray cover = coverBytes();
-    const qsizetype frame = frameStart(cover);
-    const qsizetype scan = scanDataStart(cover);
-    return {
-        { "EmptyData", QByteArray(), false },
-        { "NotAJpeg", QByteArrayLiteral("GIF89a, or any other text that is no picture at all"),
-            false },
-        { "StartOfImageOnly", cover.left(2), false },
-        { "CutInTheQuantisationTables", cover.left(100), false },
-        { "CutInTheFrameHeader", cover.left(frame + 8), false },
-        { "CutBeforeTheScanHeader", cover.left(scan - 14), false },
-        { "JunkBetweenHeaderSegments",
-            cover.left(20) + QByteArrayLiteral("\x01\x02\x03") + cover.mid(20), false },
-        { "FrameOfZeroWidth", withByte(withByte(cover, frame + 7, 0), frame + 8, 0), false },
-        { "TwelveBitSamples", withByte(cover, frame + 4, 12), false },
-        { "CutJustAfterTheScanHeader", cover.left(scan), true },
-        { "CutAtHalfItsLength", cover.left(cover.size() / 2), true },
-        { "CutBeforeItsLastScanBytes", cover.left(cover.size() - 64), true },
-        { "GarbageInItsScan", coverWithGarbageInItsScan(), true },
-    };
-}
 } // namespace
 
-TEST_P(BadPictureTest, LeavesTheImageEmpty)
+TEST_P(DamagedPictureTest, IsShownOnlyWhenItDecodesWhole)
 {
-    const BadCase &c = GetParam();
+    const DamagedPicture &c = GetParam();
     TJPEGImage picture;
-    EXPECT_NO_THROW(picture.LoadFromMemory(c.bytes.constData(), c.bytes.size()));
-    EXPECT_EQ(!picture.Empty(), c.headerReadable);
+    EXPECT_NO_THROW(picture.LoadFromMemory(c.bytes.data(), qint64(c.bytes.size())));
+    EXPECT_EQ(picture.Empty(), c.answer == PictureAnswer::NoPicture);
     EXPECT_FALSE(picture.Decoded());
 
+    if (c.answer == PictureAnswer::Shown) {
+        EXPECT_EQ(picture.Bitmap().size(), coverSize);
+        EXPECT_TRUE(picture.Decoded());
+        EXPECT_FALSE(picture.Empty());
+        return;
+    }
     EXPECT_NO_THROW(EXPECT_TRUE(picture.Bitmap().isNull()));
     EXPECT_TRUE(picture.Empty());
     EXPECT_EQ(picture.Width(), 0);
@@ -228,7 +164,8 @@ TEST_P(BadPictureTest, LeavesTheImageEmpty)
     EXPECT_TRUE(picture.Bitmap().isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Image, BadPictureTest, testing::ValuesIn(badCases()), caseName<BadCase>);
+INSTANTIATE_TEST_SUITE_P(Image, DamagedPictureTest,
+    testing::ValuesIn(DamagedPictures(coverBytes().toStdString())), caseName<DamagedPicture>);
 
 // Valid pictures of other kinds than the cover
 

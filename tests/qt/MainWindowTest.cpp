@@ -6,6 +6,7 @@
 #include "TTabSheet.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
+#include "tests/shared/KeyboardRules.h"
 #include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
 
@@ -224,67 +225,71 @@ TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
 
 namespace {
 
+// The key event a stroke of the shared table gives on this platform.
 struct Key
 {
     Qt::Key key;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    Qt::KeyboardModifiers modifiers;
 };
 
-struct KeyCase
+Key keyOf(const KeyStroke &stroke)
 {
-    const char *name;
-    std::vector<Key> keys;
-    const char *focus; // the control that ends with the focus
-    int pressedRow; // the catalogue row opened, 0 for none
-};
+    using enum AbstractKey;
+    Key key { Qt::Key_unknown, Qt::NoModifier };
+    switch (stroke.key) {
+    case Tab:
+        key.key = Qt::Key_Tab;
+        break;
+    case Return:
+        key.key = Qt::Key_Return;
+        break;
+    case Space:
+        key.key = Qt::Key_Space;
+        break;
+    case Escape:
+        key.key = Qt::Key_Escape;
+        break;
+    case Up:
+        key.key = Qt::Key_Up;
+        break;
+    case Down:
+        key.key = Qt::Key_Down;
+        break;
+    case Left:
+        key.key = Qt::Key_Left;
+        break;
+    case Right:
+        key.key = Qt::Key_Right;
+        break;
+    case KeypadUp:
+        key = { Qt::Key_Up, Qt::KeypadModifier };
+        break;
+    case KeypadDown:
+        key = { Qt::Key_Down, Qt::KeypadModifier };
+        break;
+    case KeypadLeft:
+        key = { Qt::Key_Left, Qt::KeypadModifier };
+        break;
+    case KeypadRight:
+        key = { Qt::Key_Right, Qt::KeypadModifier };
+        break;
+    case KeypadEnter:
+        key = { Qt::Key_Enter, Qt::KeypadModifier };
+        break;
+    case LetterP:
+        key.key = Qt::Key_P;
+        break;
+    }
+    if (stroke.shift)
+        key.modifiers |= Qt::ShiftModifier;
+    if (stroke.control)
+        key.modifiers |= Qt::ControlModifier;
+    if (stroke.alt)
+        key.modifiers |= Qt::AltModifier;
+    return key;
+}
 
-const Key Tab { Qt::Key_Tab };
-const Key ShiftTab { Qt::Key_Tab, Qt::ShiftModifier };
-const Key Return { Qt::Key_Return };
-const Key Space { Qt::Key_Space };
-
-const KeyCase keyCases[] = {
-    { "FirstFocusIsThePageControl", {}, "PageControl1", 0 },
-    { "EnterAtStartDoesNothing", { Return }, "PageControl1", 0 },
-    { "TabThenEnterOpensRow1", { Tab, Return }, "Button1", 1 },
-    { "TabWrapsAfterButton4", { Tab, Tab, Tab, Tab, Tab }, "PageControl1", 0 },
-    { "ShiftTabFromStartReachesButton4", { ShiftTab }, "Button4", 0 },
-    { "TabFromButton4ReachesThePageControl", { ShiftTab, Tab }, "PageControl1", 0 },
-    { "DownFromButton4WrapsToButton1", { ShiftTab, { Qt::Key_Down } }, "Button1", 0 },
-    { "UpFromButton1WrapsToButton4", { Tab, { Qt::Key_Up } }, "Button4", 0 },
-    { "LeftFromButton1WrapsToButton4", { Tab, { Qt::Key_Left } }, "Button4", 0 },
-    { "RightMovesToTheNextButton", { Tab, { Qt::Key_Right } }, "Button2", 0 },
-    { "ShiftTabFromButton1ReachesThePageControl", { Tab, ShiftTab }, "PageControl1", 0 },
-    // The keypad's arrows (Num Lock off) move the focus as the others do, wrapping at the ends.
-    { "KeypadDownFromButton4WrapsToButton1", { ShiftTab, { Qt::Key_Down, Qt::KeypadModifier } },
-        "Button1", 0 },
-    { "KeypadRightFromButton4WrapsToButton1", { ShiftTab, { Qt::Key_Right, Qt::KeypadModifier } },
-        "Button1", 0 },
-    { "KeypadUpFromButton1WrapsToButton4", { Tab, { Qt::Key_Up, Qt::KeypadModifier } }, "Button4",
-        0 },
-    { "KeypadLeftFromButton1WrapsToButton4", { Tab, { Qt::Key_Left, Qt::KeypadModifier } },
-        "Button4", 0 },
-    { "KeypadDownMovesToTheNextButton", { Tab, { Qt::Key_Down, Qt::KeypadModifier } }, "Button2",
-        0 },
-    { "ArrowsOnThePageControlChangeNothing",
-        { { Qt::Key_Left }, { Qt::Key_Right }, { Qt::Key_Up }, { Qt::Key_Down } }, "PageControl1",
-        0 },
-    { "SpaceClicksTheFocusedButton", { Tab, Tab, Space }, "Button2", 2 },
-    { "KeypadEnterClicksTheFocusedButton", { Tab, Tab, Tab, { Qt::Key_Enter, Qt::KeypadModifier } },
-        "Button3", 3 },
-    { "DownThenEnterOpensRow4",
-        { Tab, { Qt::Key_Down }, { Qt::Key_Down }, { Qt::Key_Down }, Return }, "Button4", 4 },
-    { "CtrlEnterDoesNothing", { Tab, { Qt::Key_Return, Qt::ControlModifier } }, "Button1", 0 },
-    { "ShiftEnterDoesNothing", { Tab, { Qt::Key_Return, Qt::ShiftModifier } }, "Button1", 0 },
-    { "AltEnterDoesNothing", { Tab, { Qt::Key_Return, Qt::AltModifier } }, "Button1", 0 },
-    { "EscapeDoesNothing", { Tab, { Qt::Key_Escape } }, "Button1", 0 },
-    { "CtrlTabChangesNothing", { { Qt::Key_Tab, Qt::ControlModifier } }, "PageControl1", 0 },
-    { "CtrlTabOnAButtonChangesNothing", { Tab, { Qt::Key_Tab, Qt::ControlModifier } }, "Button1",
-        0 },
-    { "AltLetterDoesNothing", { Tab, { Qt::Key_P, Qt::AltModifier } }, "Button1", 0 },
-};
-
-class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyCase>
+class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyboardRule>
 {
 };
 
@@ -292,10 +297,11 @@ class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyCa
 
 TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
 {
-    const KeyCase &c = GetParam();
-    for (const Key &key : c.keys) {
+    const KeyboardRule &c = GetParam();
+    for (const KeyStroke &stroke : c.keys) {
         QWidget *focused = QApplication::focusWidget();
         ASSERT_NE(focused, nullptr);
+        const Key key = keyOf(stroke);
         QTest::keyClick(focused, key.key, key.modifiers);
     }
 
@@ -319,8 +325,8 @@ TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(keyCases),
-    [](const testing::TestParamInfo<KeyCase> &key) { return std::string(key.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(KeyboardRules()),
+    [](const testing::TestParamInfo<KeyboardRule> &rule) { return std::string(rule.param.name); });
 
 TEST_F(MainWindowTest, EachButtonOpensItsRow)
 {

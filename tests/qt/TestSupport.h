@@ -210,7 +210,7 @@ int openDescriptorsOf(const QString &fileName);
 // Write-like system calls this process has made so far (/proc/self/io).
 qint64 writeCallsSoFar();
 
-// The bytes of a text in Windows-1251, as the original platform names its files.
+// The bytes of a text in Windows-1251, as a Russian Windows system names its files.
 QByteArray toWindows1251(const QString &text);
 
 // Waits up to timeoutMs for the predicate to hold, polling.

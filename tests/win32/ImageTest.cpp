@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TJPEGImage.h"
 #include "TestSupport.h"
+#include "tests/shared/DamagedPictures.h"
 
 #include <gtest/gtest.h>
 #include <wincodec.h>
@@ -48,16 +49,6 @@ std::vector<std::uint8_t> decodedBySystem(const std::string &jpeg, UINT &width, 
         if (object)
             object->Release();
     return pixels;
-}
-
-// Where the cover's scan data begins: just after its start-of-scan header.
-std::size_t scanDataStart(const std::string &jpeg)
-{
-    const std::size_t sos = jpeg.find("\xFF\xDA");
-    if (sos == std::string::npos)
-        return 0;
-    const int length = (std::uint8_t(jpeg[sos + 2]) << 8) | std::uint8_t(jpeg[sos + 3]);
-    return sos + 2 + std::size_t(length);
 }
 
 } // namespace
@@ -127,59 +118,35 @@ TEST(JPEGImage, CoverPixelsMatchTheSystemsOwnDecoder)
 
 namespace {
 
-struct BadCase
-{
-    const char *name;
-    std::string bytes;
-    bool headerReadable;
-};
-
-void PrintTo(const BadCase &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-class BadPictureTest : public testing::TestWithParam<BadCase>
+class DamagedPictureTest : public testing::TestWithParam<DamagedPicture>
 {
 };
-
-std::vector<BadCase> badCases()
-{
-    const std::string cover = coverBytes();
-    const std::size_t frame = cover.find("\xFF\xC0");
-    const std::size_t scan = scanDataStart(cover);
-    std::string zeroWidth = cover;
-    zeroWidth[frame + 7] = 0;
-    zeroWidth[frame + 8] = 0;
-    return {
-        { "EmptyData", std::string(), false },
-        { "NotAJpeg", "GIF89a, or any other text that is no picture at all", false },
-        { "StartOfImageOnly", cover.substr(0, 2), false },
-        { "CutInTheQuantisationTables", cover.substr(0, 100), false },
-        { "CutInTheFrameHeader", cover.substr(0, frame + 8), false },
-        { "FrameOfZeroWidth", zeroWidth, false },
-        { "CutJustAfterTheScanHeader", cover.substr(0, scan), true },
-        { "CutAtHalfItsLength", cover.substr(0, cover.size() / 2), true },
-        { "CutBeforeItsLastScanBytes", cover.substr(0, cover.size() - 64), true },
-    };
-}
 
 } // namespace
 
-TEST_P(BadPictureTest, LeavesTheImageEmpty)
+TEST_P(DamagedPictureTest, IsShownOnlyWhenItDecodesWhole)
 {
-    const BadCase &c = GetParam();
+    const DamagedPicture &c = GetParam();
     TJPEGImage picture;
     EXPECT_NO_THROW(picture.LoadFromMemory(c.bytes.data(), std::int64_t(c.bytes.size())));
-    EXPECT_EQ(!picture.Empty(), c.headerReadable);
+    EXPECT_EQ(picture.Empty(), c.answer == PictureAnswer::NoPicture);
     EXPECT_FALSE(picture.Decoded());
 
-    EXPECT_TRUE(picture.Bitmap().Null());
+    const TJPEGImage::TBitmap &bitmap = picture.Bitmap();
+    if (c.answer == PictureAnswer::Shown) {
+        EXPECT_EQ(bitmap.Width, 261);
+        EXPECT_EQ(bitmap.Height, 384);
+        EXPECT_TRUE(picture.Decoded());
+        EXPECT_FALSE(picture.Empty());
+        return;
+    }
+    EXPECT_TRUE(bitmap.Null());
     EXPECT_TRUE(picture.Empty());
     EXPECT_EQ(picture.Width(), 0);
     EXPECT_EQ(picture.Height(), 0);
     EXPECT_FALSE(picture.Decoded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Image, BadPictureTest, testing::ValuesIn(badCases()),
-    [](const testing::TestParamInfo<BadCase> &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Image, DamagedPictureTest,
+    testing::ValuesIn(DamagedPictures(coverBytes())),
+    [](const testing::TestParamInfo<DamagedPicture> &c) { return std::string(c.param.name); });

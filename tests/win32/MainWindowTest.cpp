@@ -5,7 +5,8 @@
 #include "TTabSheet.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
-#include "tests/core/Printing.h"
+#include "tests/shared/KeyboardRules.h"
+#include "tests/shared/Printing.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
@@ -302,50 +303,63 @@ TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
 
 namespace {
 
-struct KeyCase
+// The key a stroke of the shared table gives on this platform. The grey arrows and the keypad's
+// Enter are extended keys; the keypad's arrows with Num Lock off are not.
+Key keyOf(const KeyStroke &stroke)
 {
-    const char *name;
-    std::vector<Key> keys;
-    const char *focus; // the control that ends with the focus
-    int pressedRow; // the catalogue row opened, 0 for none
-};
+    using enum AbstractKey;
+    Key key { 0 };
+    switch (stroke.key) {
+    case Tab:
+        key = { VK_TAB };
+        break;
+    case Return:
+        key = { VK_RETURN };
+        break;
+    case Space:
+        key = { VK_SPACE };
+        break;
+    case Escape:
+        key = { VK_ESCAPE };
+        break;
+    case Up:
+        key = { VK_UP, false, false, false, true };
+        break;
+    case Down:
+        key = { VK_DOWN, false, false, false, true };
+        break;
+    case Left:
+        key = { VK_LEFT, false, false, false, true };
+        break;
+    case Right:
+        key = { VK_RIGHT, false, false, false, true };
+        break;
+    case KeypadUp:
+        key = { VK_UP };
+        break;
+    case KeypadDown:
+        key = { VK_DOWN };
+        break;
+    case KeypadLeft:
+        key = { VK_LEFT };
+        break;
+    case KeypadRight:
+        key = { VK_RIGHT };
+        break;
+    case KeypadEnter:
+        key = { VK_RETURN, false, false, false, true };
+        break;
+    case LetterP:
+        key = { 'P' };
+        break;
+    }
+    key.shift = stroke.shift;
+    key.control = stroke.control;
+    key.alt = stroke.alt;
+    return key;
+}
 
-const Key Tab { VK_TAB };
-const Key ShiftTab { VK_TAB, true };
-const Key Return { VK_RETURN };
-const Key Space { VK_SPACE };
-const Key Down { VK_DOWN, false, false, false, true };
-const Key Up { VK_UP, false, false, false, true };
-const Key Left { VK_LEFT, false, false, false, true };
-const Key Right { VK_RIGHT, false, false, false, true };
-
-const KeyCase keyCases[] = {
-    { "FirstFocusIsThePageControl", {}, "PageControl1", 0 },
-    { "EnterAtStartDoesNothing", { Return }, "PageControl1", 0 },
-    { "TabThenEnterOpensRow1", { Tab, Return }, "Button1", 1 },
-    { "TabWrapsAfterButton4", { Tab, Tab, Tab, Tab, Tab }, "PageControl1", 0 },
-    { "ShiftTabFromStartReachesButton4", { ShiftTab }, "Button4", 0 },
-    { "TabFromButton4ReachesThePageControl", { ShiftTab, Tab }, "PageControl1", 0 },
-    { "DownFromButton4WrapsToButton1", { ShiftTab, Down }, "Button1", 0 },
-    { "UpFromButton1WrapsToButton4", { Tab, Up }, "Button4", 0 },
-    { "LeftFromButton1WrapsToButton4", { Tab, Left }, "Button4", 0 },
-    { "RightMovesToTheNextButton", { Tab, Right }, "Button2", 0 },
-    { "ShiftTabFromButton1ReachesThePageControl", { Tab, ShiftTab }, "PageControl1", 0 },
-    { "ArrowsOnThePageControlChangeNothing", { Left, Right, Up, Down }, "PageControl1", 0 },
-    { "SpaceClicksTheFocusedButton", { Tab, Tab, Space }, "Button2", 2 },
-    { "KeypadEnterClicksTheFocusedButton",
-        { Tab, Tab, Tab, { VK_RETURN, false, false, false, true } }, "Button3", 3 },
-    { "DownThenEnterOpensRow4", { Tab, Down, Down, Down, Return }, "Button4", 4 },
-    { "CtrlEnterDoesNothing", { Tab, { VK_RETURN, false, true } }, "Button1", 0 },
-    { "ShiftEnterDoesNothing", { Tab, { VK_RETURN, true } }, "Button1", 0 },
-    { "AltEnterDoesNothing", { Tab, { VK_RETURN, false, false, true } }, "Button1", 0 },
-    { "EscapeDoesNothing", { Tab, { VK_ESCAPE } }, "Button1", 0 },
-    { "CtrlTabChangesNothing", { { VK_TAB, false, true } }, "PageControl1", 0 },
-    { "CtrlShiftTabOnAButtonChangesNothing", { Tab, { VK_TAB, true, true } }, "Button1", 0 },
-    { "AltLetterDoesNothing", { Tab, { 'P', false, false, true } }, "Button1", 0 },
-};
-
-class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyCase>
+class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyboardRule>
 {
 };
 
@@ -353,9 +367,9 @@ class Keyboard : public MainWindowTest, public testing::WithParamInterface<KeyCa
 
 TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
 {
-    const KeyCase &c = GetParam();
-    for (const Key &key : c.keys)
-        Type(key);
+    const KeyboardRule &c = GetParam();
+    for (const KeyStroke &stroke : c.keys)
+        Type(keyOf(stroke));
 
     const HWND expected = control(c.focus);
     ASSERT_NE(expected, nullptr);
@@ -384,8 +398,45 @@ TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(keyCases),
-    [](const testing::TestParamInfo<KeyCase> &key) { return std::string(key.param.name); });
+INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(KeyboardRules()),
+    [](const testing::TestParamInfo<KeyboardRule> &rule) { return std::string(rule.param.name); });
+
+// What a dialog's code asks of the window (WM_NEXTDLGCTL): the previous or the next control in
+// the tab order, or a given one. Tab and Shift+Tab do not pass through it.
+TEST_F(MainWindowTest, NextControlMessageMovesTheFocusBackForwardOrToTheControlNamed)
+{
+    const struct
+    {
+        const char *from;
+        const char *request; // "previous", "next", or the control to focus
+        const char *to;
+    } cases[] = {
+        { "PageControl1", "previous", "Button4" },
+        { "PageControl1", "next", "Button1" },
+        { "Button2", "previous", "Button1" },
+        { "Button2", "next", "Button3" },
+        { "Button1", "previous", "PageControl1" },
+        { "Button4", "next", "PageControl1" },
+        { "Button1", "Button3", "Button3" },
+        { "Button4", "PageControl1", "PageControl1" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + c.request);
+        SetFocus(control(c.from));
+        PumpMessages();
+        ASSERT_EQ(GetFocus(), control(c.from));
+        const std::string request = c.request;
+        if (request == "previous" || request == "next")
+            SendMessageW(form->Window(), WM_NEXTDLGCTL, request == "previous", FALSE);
+        else
+            SendMessageW(
+                form->Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(c.request)), TRUE);
+        PumpMessages();
+        const TWinControl *focused = TWinControl::FromWindow(GetFocus());
+        EXPECT_EQ(GetFocus(), control(c.to))
+            << "the focus is on " << (focused ? Utf8(WideOf(focused->Name())) : "another window");
+    }
+}
 
 TEST_F(MainWindowTest, EachButtonOpensItsRowWhenClicked)
 {
@@ -404,9 +455,8 @@ TEST_F(MainWindowTest, EachButtonOpensItsRowWhenClicked)
 
 TEST_F(MainWindowTest, FocusComesBackWhereItWasWhenTheWindowIsActivatedAgain)
 {
-    Type(Tab);
-    Type(Tab);
-    Type(Tab);
+    for (int i = 0; i < 3; ++i)
+        Type({ VK_TAB });
     ASSERT_EQ(GetFocus(), form->Button3->Window());
 
     const HWND other

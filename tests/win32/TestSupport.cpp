@@ -132,6 +132,11 @@ std::vector<std::string> HandlerLines()
     return lines;
 }
 
+void ClearHandlerLog()
+{
+    DeleteFileW(HandlerLog);
+}
+
 std::vector<std::string> WaitForHandlerLines(std::size_t count, int timeoutMs)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -146,13 +151,13 @@ std::vector<std::string> WaitForHandlerLines(std::size_t count, int timeoutMs)
 std::string HandlerLine(std::u16string_view path, std::int64_t size)
 {
     return "\"" + Utf8(HandlerProgram) + "\" \"" + Utf8(WideOf(path)) + "\"\t"
-        + std::to_string(size) + " bytes";
+        + std::to_string(size) + " bytes\tshow " + std::to_string(SW_RESTORE);
 }
 
 void PrefixTest::SetUp()
 {
     RemoveTree(L"c:\\Qorvane");
-    DeleteFileW(HandlerLog);
+    ClearHandlerLog();
     ASSERT_FALSE(IsFolder(L"c:\\Qorvane"));
 }
 
@@ -161,7 +166,7 @@ void PrefixTest::TearDown()
     RemoveTree(L"c:\\Qorvane");
 }
 
-ShareHolder::ShareHolder(const std::wstring &path)
+ShareHolder::ShareHolder(const std::wstring &path, DWORD share)
 {
     SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
     HANDLE inputRead = nullptr;
@@ -183,7 +188,8 @@ ShareHolder::ShareHolder(const std::wstring &path)
     startup.hStdInput = inputRead;
     startup.hStdOutput = outputWrite;
     startup.hStdError = outputWrite;
-    std::wstring commandLine = L"\"" + HostPath(QORVANE_SHARE_HOLDER) + L"\" \"" + path + L"\"";
+    std::wstring commandLine = L"\"" + HostPath(QORVANE_SHARE_HOLDER) + L"\" \"" + path + L"\" "
+        + std::to_wstring(share);
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &m_process);
     CloseHandle(inputRead);
@@ -219,6 +225,19 @@ struct SpyRecords
     std::vector<std::pair<HANDLE, std::wstring>> opened;
     std::vector<HANDLE> closed;
     std::vector<FileCallSpy::Write> writes;
+    std::vector<FileCallSpy::ShellRequest> shellRequests;
+
+    // Called with the lock held.
+    int openHandlesOf(const std::wstring &path) const
+    {
+        int open = 0;
+        for (const auto &[handle, name] : opened) {
+            if (lstrcmpiW(name.c_str(), path.c_str()) == 0
+                && std::find(closed.begin(), closed.end(), handle) == closed.end())
+                ++open;
+        }
+        return open;
+    }
 };
 
 SpyRecords &records()
@@ -233,6 +252,11 @@ using CloseHandleFunction = decltype(&CloseHandle);
 CreateFileWFunction systemCreateFileW = nullptr;
 WriteFileFunction systemWriteFile = nullptr;
 CloseHandleFunction systemCloseHandle = nullptr;
+using GetProcAddressFunction = decltype(&GetProcAddress);
+GetProcAddressFunction systemGetProcAddress = nullptr;
+using ShellExecuteWFunction = HINSTANCE(WINAPI *)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+// Kept once found: the program may keep the spy's function after the spy has gone.
+ShellExecuteWFunction systemShellExecuteW = nullptr;
 
 HANDLE WINAPI spyCreateFileW(LPCWSTR name, DWORD access, DWORD share,
     LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags, HANDLE templateFile)
@@ -267,6 +291,29 @@ BOOL WINAPI spyCloseHandle(HANDLE handle)
             spy.closed.push_back(handle);
     }
     return systemCloseHandle(handle);
+}
+
+HINSTANCE WINAPI spyShellExecuteW(
+    HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show)
+{
+    {
+        SpyRecords &spy = records();
+        const std::lock_guard<std::mutex> guard(spy.lock);
+        if (spy.watching)
+            spy.shellRequests.push_back(
+                { file ? file : L"", show, spy.openHandlesOf(file ? file : L"") });
+    }
+    return systemShellExecuteW(owner, verb, file, parameters, folder, show);
+}
+
+FARPROC WINAPI spyGetProcAddress(HMODULE module, LPCSTR name)
+{
+    const FARPROC found = systemGetProcAddress(module, name);
+    if (found == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, "ShellExecuteW") != 0)
+        return found;
+    systemShellExecuteW
+        = reinterpret_cast<ShellExecuteWFunction>(reinterpret_cast<void (*)()>(found));
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&spyShellExecuteW));
 }
 
 // Points the program's import of the function at replacement; the entry's former target.
@@ -320,12 +367,15 @@ FileCallSpy::FileCallSpy()
         spy.opened.clear();
         spy.closed.clear();
         spy.writes.clear();
+        spy.shellRequests.clear();
     }
     systemCreateFileW = patched("CreateFileW", &spyCreateFileW);
     systemWriteFile = patched("WriteFile", &spyWriteFile);
     systemCloseHandle = patched("CloseHandle", &spyCloseHandle);
+    systemGetProcAddress = patched("GetProcAddress", &spyGetProcAddress);
     const std::lock_guard<std::mutex> guard(spy.lock);
-    spy.watching = systemCreateFileW && systemWriteFile && systemCloseHandle;
+    spy.watching
+        = systemCreateFileW && systemWriteFile && systemCloseHandle && systemGetProcAddress;
 }
 
 FileCallSpy::~FileCallSpy()
@@ -338,6 +388,7 @@ FileCallSpy::~FileCallSpy()
     patched("CreateFileW", systemCreateFileW);
     patched("WriteFile", systemWriteFile);
     patched("CloseHandle", systemCloseHandle);
+    patched("GetProcAddress", systemGetProcAddress);
 }
 
 std::vector<FileCallSpy::Write> FileCallSpy::writesTo(const std::wstring &path) const
@@ -360,13 +411,14 @@ int FileCallSpy::openHandlesOf(const std::wstring &path) const
 {
     SpyRecords &spy = records();
     const std::lock_guard<std::mutex> guard(spy.lock);
-    int open = 0;
-    for (const auto &[handle, name] : spy.opened) {
-        if (lstrcmpiW(name.c_str(), path.c_str()) == 0
-            && std::find(spy.closed.begin(), spy.closed.end(), handle) == spy.closed.end())
-            ++open;
-    }
-    return open;
+    return spy.openHandlesOf(path);
+}
+
+std::vector<FileCallSpy::ShellRequest> FileCallSpy::shellRequests() const
+{
+    SpyRecords &spy = records();
+    const std::lock_guard<std::mutex> guard(spy.lock);
+    return spy.shellRequests;
 }
 
 void PumpMessages(int forMs)

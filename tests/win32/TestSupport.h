@@ -31,12 +31,15 @@ std::vector<std::wstring> Entries(const std::wstring &folder);
 std::string EmbeddedBytes(std::u16string_view name, std::u16string_view type = u"FILE");
 
 // The handler registered for ".doc" in the test's Wine prefix (open-logger.exe) appends a line
-// to its log at every start: the command line the shell gave it, a tab, and what it found of the
-// file ("N bytes", or "error E").
+// to its log at every start: the command line the shell gave it, a tab, what it found of the
+// file ("N bytes", or "error E"), a tab, and the show command it was started with ("show N").
 std::vector<std::string> HandlerLines();
+// Empties the log, as at the start of each test.
+void ClearHandlerLog();
 // The log's lines once there are at least count of them, or what there is after the timeout.
 std::vector<std::string> WaitForHandlerLines(std::size_t count, int timeoutMs = 20000);
-// The line the handler writes when the shell opens this file of this size.
+// The line the handler writes when the shell opens this file of this size and asks it to show
+// its window restored (SW_RESTORE).
 std::string HandlerLine(std::u16string_view path, std::int64_t size);
 
 // Each test starts without the extraction folder and with an empty handler log.
@@ -47,12 +50,12 @@ protected:
     void TearDown() override;
 };
 
-// Another Windows program (share-holder.exe) holding a file open with share mode 0 until the
-// object goes.
+// Another Windows program (share-holder.exe) holding a file open for reading and writing with
+// this share mode (FILE_SHARE_* bits) until the object goes.
 class ShareHolder
 {
 public:
-    explicit ShareHolder(const std::wstring &path);
+    explicit ShareHolder(const std::wstring &path, DWORD share = 0);
     ~ShareHolder();
 
     ShareHolder(const ShareHolder &) = delete;
@@ -66,9 +69,10 @@ private:
     bool m_holding = false;
 };
 
-// What the test program asked of the file system while a spy was watching: it takes the place
-// of the system's CreateFileW, WriteFile and CloseHandle in the program's import table, records
-// each call and passes it on.
+// What the test program asked of the file system and the shell while a spy was watching: it
+// takes the place of the system's CreateFileW, WriteFile and CloseHandle in the program's import
+// table, and of ShellExecuteW where the program looks it up (GetProcAddress), records each call
+// and passes it on.
 class FileCallSpy
 {
 public:
@@ -77,6 +81,14 @@ public:
         HANDLE file;
         const void *buffer;
         DWORD size;
+    };
+    // A request to the shell: the file, the show command, and how many handles of files opened
+    // under that path were still open at that moment.
+    struct ShellRequest
+    {
+        std::wstring file;
+        INT show;
+        int openHandles;
     };
 
     FileCallSpy();
@@ -89,6 +101,7 @@ public:
     std::vector<Write> writesTo(const std::wstring &path) const;
     // How many handles of files opened under this path have not been closed.
     int openHandlesOf(const std::wstring &path) const;
+    std::vector<ShellRequest> shellRequests() const;
 };
 
 // Dispatches the thread's messages as the program's loop does until there are none left, and

@@ -84,11 +84,12 @@ std::vector<Control> parseQuery(const std::string &output)
     return controls;
 }
 
-// The line the handler logs when the shell opens this file of this size.
+// The line the handler logs when the shell opens this file of this size and asks it to show
+// its window restored (SW_RESTORE, 9).
 std::string handlerLine(const std::u16string &path, std::size_t size)
 {
     return "\"C:\\testkit\\open-logger.exe\" \"" + ToUtf8(path) + "\"\t" + std::to_string(size)
-        + " bytes\n";
+        + " bytes\tshow 9\n";
 }
 
 std::u16string targetPath(const TDocumentEntry &entry)

@@ -46,6 +46,7 @@ TEST(ErrorMessages, NameWhatFailedInTheirFixedWords)
     EXPECT_EQ(EFCreateError(u"c:\\Qorvane\\Приказ № 281.doc").Message(),
         u"Cannot create file c:\\Qorvane\\Приказ № 281.doc");
     EXPECT_EQ(EWriteError().Message(), u"Stream write error");
+    EXPECT_EQ(EWindowHandleError().Message(), u"Error creating window handle");
     EXPECT_STREQ(EFCreateError(u"/h/Qorvane/№.doc").what(), "Cannot create file /h/Qorvane/№.doc");
     EXPECT_EQ(Exception(u"").Message(), u"");
 }
