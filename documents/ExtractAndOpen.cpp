@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ExtractAndOpen.h"
 
-#include "FileSystem.h"
-#include "ShellExecute.h"
-#include "TFileStream.h"
-#include "TResourceStream.h"
+#include "platform/FileSystem.h"
+#include "platform/ShellExecute.h"
+#include "platform/TFileStream.h"
+#include "platform/TResourceStream.h"
 
 std::u16string ExtractionFolder()
 {

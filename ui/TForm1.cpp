@@ -3,12 +3,12 @@
 
 #include "Layout.h"
 #include "LayoutScale.h"
-#include "TButton.h"
-#include "TImage.h"
-#include "TPageControl.h"
-#include "TResourceStream.h"
-#include "TTabSheet.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/TButton.h"
+#include "platform/TImage.h"
+#include "platform/TPageControl.h"
+#include "platform/TResourceStream.h"
+#include "platform/TTabSheet.h"
 
 #include <string>
 

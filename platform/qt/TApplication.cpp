@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
 #include "EventErrors.h"
 #include "FileSystem.h"
 #include "IconImages.h"
 #include "LowerCase.h"
+#include "ResourceIcon.h"
 #include "TControl.h"
 #include "TResourceStream.h"
 #include "core/ErrorBoxText.h"
@@ -146,13 +147,13 @@ TApplication::TApplication(int &argc, char **argv)
     m_previousName = QCoreApplication::applicationName();
     m_previousIcon = QApplication::windowIcon();
 
-    m_title = QtString(TitleFromExecutablePath(
-        QCoreApplication::applicationFilePath().toStdU16String(), PathDelimiter, LowerCase));
+    m_title = TitleFromExecutablePath(
+        QCoreApplication::applicationFilePath().toStdU16String(), PathDelimiter, LowerCase);
     m_icon = IconFromResource(u"MAINICON", u"RT_GROUP_ICON");
     QApplication::setWindowIcon(m_icon);
     // Only the name: a display name would be appended to every window caption by some
     // window systems.
-    QCoreApplication::setApplicationName(m_title);
+    QCoreApplication::setApplicationName(QtString(m_title));
 
     Application = this;
     SetEventErrorSink(handleEventError);
@@ -176,7 +177,12 @@ TApplication::~TApplication()
     }
 }
 
-void TApplication::adopt(QWidget *form)
+TForm *TApplication::MainForm() const
+{
+    return m_mainForm;
+}
+
+void TApplication::adopt(TForm *form)
 {
     m_forms.emplace_back(form);
     if (!m_mainForm)
@@ -223,7 +229,7 @@ void TApplication::ShowException(const Exception &error)
 
     // Owned by the active window so that it stays above it; guarded, because that window may
     // be deleted, and the box with it, while the box is open.
-    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, m_title,
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, QtString(m_title),
         QtString(ForDisplay(ErrorBoxText(error.Message()))), QMessageBox::Ok, active);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);

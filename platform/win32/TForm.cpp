@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TForm.h"
+#include "platform/TForm.h"
 
 #include "Wide.h"
 
@@ -107,6 +107,11 @@ int TForm::TextHeight(const TFontSpec &font)
     DeleteObject(handle);
     ReleaseDC(nullptr, screen);
     return extent.cy;
+}
+
+TWindowHandle TForm::Handle() const
+{
+    return reinterpret_cast<TWindowHandle>(Window());
 }
 
 void TForm::focusWhereItWas()
