@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ShellExecute.h"
 
+#include "NativeText.h"
 #include "ShellExecuteHandler.h"
-#include "Wide.h"
 
 #include <windows.h>
 

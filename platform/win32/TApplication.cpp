@@ -4,7 +4,7 @@
 #include "EventErrors.h"
 #include "FileSystem.h"
 #include "LowerCase.h"
-#include "Wide.h"
+#include "NativeText.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
 #include "core/Title.h"

@@ -2,7 +2,7 @@
 #include "platform/TButton.h"
 
 #include "EventErrors.h"
-#include "Wide.h"
+#include "NativeText.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TForm.h"
 
-#include "Wide.h"
+#include "NativeText.h"
 
 namespace {
 

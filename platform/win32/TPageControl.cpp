@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TPageControl.h"
 
-#include "Wide.h"
+#include "NativeText.h"
 #include "platform/TTabSheet.h"
 
 #include <commctrl.h>

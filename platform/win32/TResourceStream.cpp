@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
+#include "NativeText.h"
 #include "ResourceName.h"
-#include "Wide.h"
 #include "core/Exception.h"
 
 #include <windows.h>
