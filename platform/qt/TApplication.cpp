@@ -3,27 +3,20 @@
 
 #include "EventErrors.h"
 #include "FileSystem.h"
-#include "IconImages.h"
 #include "LowerCase.h"
 #include "NativeText.h"
 #include "ResourceIcon.h"
-#include "TResourceStream.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
 #include "core/Title.h"
 #include "core/Utf.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
-#include <QImageReader>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QStringList>
-#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 TApplication *Application = nullptr;
@@ -111,34 +104,6 @@ std::unique_ptr<QApplication> startQt(int &argc, char **argv)
 }
 
 } // namespace
-
-QIcon IconFromResource(std::u16string_view name, std::u16string_view type)
-{
-    QIcon icon;
-    try {
-        const TResourceStream stream(name, type);
-        const QByteArrayView ico(stream.Memory(), stream.Size());
-        // An .ico may hold several sizes; each one goes into the icon.
-        QList<QImage> images = ReadIconImages(ico);
-        if (images.isEmpty()) {
-            // Entries of other kinds (PNG, say) are left to Qt's own reader.
-            QByteArray bytes = QByteArray::fromRawData(ico.data(), ico.size());
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, "ico");
-            do {
-                const QImage image = reader.read();
-                if (!image.isNull())
-                    images.append(image);
-            } while (reader.jumpToNextImage());
-        }
-        for (const QImage &image : std::as_const(images))
-            icon.addPixmap(QPixmap::fromImage(image));
-    } catch (const EResNotFound &) { }
-    if (icon.isNull())
-        icon = QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
-    return icon;
-}
 
 TApplication::TApplication(int &argc, char **argv)
 {
