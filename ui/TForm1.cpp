@@ -4,6 +4,7 @@
 #include "Layout.h"
 #include "LayoutScale.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/ResourceName.h"
 #include "platform/TButton.h"
 #include "platform/TImage.h"
 #include "platform/TPageControl.h"
@@ -55,7 +56,7 @@ TForm1::TForm1(const TFontSpec &windowFont)
     Image1->SetBounds(scale(Layout::Image));
     Image1->SetAccessibleName(Layout::ImageName);
     Image1->SetAccessibleDescription(Layout::ImageDescription);
-    const TResourceStream cover(u"COVER", u"RT_RCDATA");
+    const TResourceStream cover(Resources::Cover, Resources::DataType);
     Image1->Picture().LoadFromMemory(cover.Memory(), cover.Size());
 
     SetTabOrder({ PageControl1, Button1, Button2, Button3, Button4 });

@@ -6,6 +6,7 @@
 #include "LowerCase.h"
 #include "NativeText.h"
 #include "ResourceIcon.h"
+#include "ResourceName.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
 #include "core/Title.h"
@@ -114,7 +115,7 @@ TApplication::TApplication(int &argc, char **argv)
 
     m_title = TitleFromExecutablePath(
         QCoreApplication::applicationFilePath().toStdU16String(), PathDelimiter, LowerCase);
-    m_icon = IconFromResource(u"MAINICON", u"RT_GROUP_ICON");
+    m_icon = IconFromResource(Resources::MainIcon, Resources::GroupIconType);
     QApplication::setWindowIcon(m_icon);
     // Only the name: a display name would be appended to every window caption by some
     // window systems.

@@ -3,6 +3,7 @@
 
 #include "NativeText.h"
 #include "ResourceIcon.h"
+#include "ResourceName.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ TForm::TForm(std::u16string_view name)
 {
     SetName(name);
     const std::wstring className = L"T" + Wide(name);
-    static const HICON icon = IconFromResource(u"MAINICON", SM_CXICON);
-    static const HICON smallIcon = IconFromResource(u"MAINICON", SM_CXSMICON);
+    static const HICON icon = IconFromResource(Resources::MainIcon, SM_CXICON);
+    static const HICON smallIcon = IconFromResource(Resources::MainIcon, SM_CXSMICON);
     RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
     DefineWindow(className.c_str(), FormStyle, FormExStyle, nullptr);
 }
