@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TApplication.h"
+#include "platform/TApplication.h"
 #include "ui/TForm1.h"
 
 #include <exception>

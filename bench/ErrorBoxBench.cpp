@@ -6,9 +6,9 @@
 //
 //   qorvane_bench_errorbox --boxes=10000 --benchmark_repetitions=3
 
-#include "TApplication.h"
-#include "TButton.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/TApplication.h"
+#include "platform/TButton.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/Median.h"
 #include "testkit/Xvfb.h"

@@ -7,7 +7,7 @@
 //
 //   qorvane_bench_open --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 
-#include "ShellExecute.h"
+#include "platform/ShellExecute.h"
 
 #include <QCoreApplication>
 #include <QDir>

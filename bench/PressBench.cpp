@@ -6,10 +6,10 @@
 //   qorvane_bench_press --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
 
 #include "HeapCounter.h"
-#include "ShellExecuteHandler.h"
-#include "TResourceStream.h"
 #include "core/Utf.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/ShellExecuteHandler.h"
+#include "platform/TResourceStream.h"
 #include "testkit/Median.h"
 
 #include <QFile>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/ResourceName.h"
+
 #include <array>
 #include <stdexcept>
 #include <string_view>
@@ -10,7 +12,7 @@ struct TDocumentEntry
 {
     // The caption of its button in the main window.
     std::u16string_view ButtonCaption;
-    // The name of its resource of type "FILE" in the executable (ASCII).
+    // The name of its resource of the documents' type in the executable (ASCII).
     std::u16string_view ResourceName;
     // The name of its file in the extraction folder, extension included.
     std::u16string_view FileName;
@@ -35,13 +37,13 @@ public:
 
 private:
     static constexpr std::array<TDocumentEntry, Count> m_rows { {
-        { u"Постановление правления НБ РК № 79", u"DOC1",
+        { u"Постановление правления НБ РК № 79", Resources::Documents[0],
             u"Постановление правления НБ РК ОТ 22_09_2008 № 79.doc" },
-        { u"Постановление правления НБ РК № 251", u"DOC2",
+        { u"Постановление правления НБ РК № 251", Resources::Documents[1],
             u"Постановление правления НБ РК ОТ 22_12_2017 № 251.doc" },
-        { u"Постановление правления НБ РК № 152", u"DOC3",
+        { u"Постановление правления НБ РК № 152", Resources::Documents[2],
             u"Постановление правления НБ РК ОТ 24_12_2007 № 152.doc" },
-        { u"Приказ министра финансов РК № 281", u"DOC4",
+        { u"Приказ министра финансов РК № 281", Resources::Documents[3],
             u"Приказ министра финансов РК ОТ 15_06_2010 № 281.doc" },
     } };
 };

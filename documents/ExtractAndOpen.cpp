@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "ExtractAndOpen.h"
 
-#include "FileSystem.h"
-#include "ShellExecute.h"
-#include "TFileStream.h"
-#include "TResourceStream.h"
+#include "platform/FileSystem.h"
+#include "core/ResourceName.h"
+#include "platform/ShellExecute.h"
+#include "platform/TFileStream.h"
+#include "platform/TResourceStream.h"
 
 std::u16string ExtractionFolder()
 {
@@ -24,7 +25,7 @@ std::u16string TargetPath(const TDocumentEntry &entry)
 void ExtractAndOpen(const TDocumentEntry &entry, TWindowHandle owner)
 {
     EnsureExtractionFolder();
-    const TResourceStream document(entry.ResourceName, u"FILE");
+    const TResourceStream document(entry.ResourceName, Resources::DocumentType);
     const std::u16string path = TargetPath(entry);
     TFileStream file(path);
     if (document.Size() != 0)

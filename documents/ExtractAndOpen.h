@@ -2,7 +2,7 @@
 #pragma once
 
 #include "DocumentCatalogue.h"
-#include "TWindowHandle.h"
+#include "platform/TWindowHandle.h"
 
 #include <string>
 

@@ -3,12 +3,13 @@
 
 #include "Layout.h"
 #include "LayoutScale.h"
-#include "TButton.h"
-#include "TImage.h"
-#include "TPageControl.h"
-#include "TResourceStream.h"
-#include "TTabSheet.h"
 #include "documents/ExtractAndOpen.h"
+#include "core/ResourceName.h"
+#include "platform/TButton.h"
+#include "platform/TImage.h"
+#include "platform/TPageControl.h"
+#include "platform/TResourceStream.h"
+#include "platform/TTabSheet.h"
 
 #include <string>
 
@@ -55,7 +56,7 @@ TForm1::TForm1(const TFontSpec &windowFont)
     Image1->SetBounds(scale(Layout::Image));
     Image1->SetAccessibleName(Layout::ImageName);
     Image1->SetAccessibleDescription(Layout::ImageDescription);
-    const TResourceStream cover(u"COVER", u"RT_RCDATA");
+    const TResourceStream cover(Resources::Cover, Resources::DataType);
     Image1->Picture().LoadFromMemory(cover.Memory(), cover.Size());
 
     SetTabOrder({ PageControl1, Button1, Button2, Button3, Button4 });

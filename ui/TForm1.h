@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "TForm.h"
+#include "platform/TForm.h"
 
 class TButton;
 class TImage;

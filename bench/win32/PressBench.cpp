@@ -10,10 +10,10 @@
 //
 //   qorvane_bench_press_win32.exe [ROUNDS]
 
-#include "ShellExecute.h"
-#include "ShellExecuteHandler.h"
-#include "TResourceStream.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/ShellExecute.h"
+#include "platform/ShellExecuteHandler.h"
+#include "platform/TResourceStream.h"
 
 #include <windows.h>
 

@@ -2,9 +2,9 @@
 #include "ShellExecute.h"
 
 #include "GioLibrary.h"
+#include "NativeText.h"
 #include "ShellExecuteHandler.h"
 #include "ShellOpenNotice.h"
-#include "TControl.h"
 #include "core/Utf.h"
 
 #include <QAbstractEventDispatcher>

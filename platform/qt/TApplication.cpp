@@ -1,28 +1,23 @@
 // SPDX-License-Identifier: MIT
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
 #include "EventErrors.h"
 #include "FileSystem.h"
-#include "IconImages.h"
 #include "LowerCase.h"
-#include "TControl.h"
-#include "TResourceStream.h"
+#include "NativeText.h"
+#include "ResourceIcon.h"
+#include "core/ResourceName.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
 #include "core/Title.h"
 #include "core/Utf.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
-#include <QImageReader>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QStringList>
-#include <QStyle>
 
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 TApplication *Application = nullptr;
@@ -111,34 +106,6 @@ std::unique_ptr<QApplication> startQt(int &argc, char **argv)
 
 } // namespace
 
-QIcon IconFromResource(std::u16string_view name, std::u16string_view type)
-{
-    QIcon icon;
-    try {
-        const TResourceStream stream(name, type);
-        const QByteArrayView ico(stream.Memory(), stream.Size());
-        // An .ico may hold several sizes; each one goes into the icon.
-        QList<QImage> images = ReadIconImages(ico);
-        if (images.isEmpty()) {
-            // Entries of other kinds (PNG, say) are left to Qt's own reader.
-            QByteArray bytes = QByteArray::fromRawData(ico.data(), ico.size());
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer, "ico");
-            do {
-                const QImage image = reader.read();
-                if (!image.isNull())
-                    images.append(image);
-            } while (reader.jumpToNextImage());
-        }
-        for (const QImage &image : std::as_const(images))
-            icon.addPixmap(QPixmap::fromImage(image));
-    } catch (const EResNotFound &) { }
-    if (icon.isNull())
-        icon = QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
-    return icon;
-}
-
 TApplication::TApplication(int &argc, char **argv)
 {
     if (QCoreApplication::instance() == nullptr)
@@ -146,13 +113,13 @@ TApplication::TApplication(int &argc, char **argv)
     m_previousName = QCoreApplication::applicationName();
     m_previousIcon = QApplication::windowIcon();
 
-    m_title = QtString(TitleFromExecutablePath(
-        QCoreApplication::applicationFilePath().toStdU16String(), PathDelimiter, LowerCase));
-    m_icon = IconFromResource(u"MAINICON", u"RT_GROUP_ICON");
+    m_title = TitleFromExecutablePath(
+        QCoreApplication::applicationFilePath().toStdU16String(), PathDelimiter, LowerCase);
+    m_icon = IconFromResource(Resources::MainIcon, Resources::GroupIconType);
     QApplication::setWindowIcon(m_icon);
     // Only the name: a display name would be appended to every window caption by some
     // window systems.
-    QCoreApplication::setApplicationName(m_title);
+    QCoreApplication::setApplicationName(QtString(m_title));
 
     Application = this;
     SetEventErrorSink(handleEventError);
@@ -176,7 +143,12 @@ TApplication::~TApplication()
     }
 }
 
-void TApplication::adopt(QWidget *form)
+TForm *TApplication::MainForm() const
+{
+    return m_mainForm;
+}
+
+void TApplication::adopt(TForm *form)
 {
     m_forms.emplace_back(form);
     if (!m_mainForm)
@@ -223,7 +195,7 @@ void TApplication::ShowException(const Exception &error)
 
     // Owned by the active window so that it stays above it; guarded, because that window may
     // be deleted, and the box with it, while the box is open.
-    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, m_title,
+    const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, QtString(m_title),
         QtString(ForDisplay(ErrorBoxText(error.Message()))), QMessageBox::Ok, active);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);

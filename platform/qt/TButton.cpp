@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TButton.h"
+#include "platform/TButton.h"
 
 #include "EventErrors.h"
 
@@ -10,10 +10,10 @@ TButton::TButton(QWidget *parent, std::u16string_view caption)
 {
     // Enter clicks the focused button; outside a dialog only an auto-default button takes it.
     setAutoDefault(true);
-    connect(this, &QPushButton::clicked, this, &TButton::runOnClick);
+    connect(this, &QPushButton::clicked, this, &TButton::Click);
 }
 
-void TButton::runOnClick()
+void TButton::Click()
 {
     RunEventHandler(m_onClick);
 }

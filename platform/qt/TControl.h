@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "NativeText.h"
 #include "core/FontSpec.h"
 #include "core/Geometry.h"
 
 #include <QFont>
-#include <QString>
-#include <QStringView>
 #include <QWidget>
 
 #include <string_view>
-
-inline QString QtString(std::u16string_view text)
-{
-    return QStringView(text).toString();
-}
 
 inline QFont QtFont(const TFontSpec &spec)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TForm.h"
+#include "platform/TForm.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -54,4 +54,9 @@ int TForm::PixelsPerInch()
 int TForm::TextHeight(const TFontSpec &font)
 {
     return QFontMetrics(QtFont(font)).boundingRect(QStringLiteral("0")).height();
+}
+
+TWindowHandle TForm::Handle() const
+{
+    return static_cast<TWindowHandle>(winId());
 }

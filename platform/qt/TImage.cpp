@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TImage.h"
+#include "platform/TImage.h"
 
 #include <QAccessibleWidget>
 #include <QPainter>
@@ -23,6 +23,12 @@ TImage::TImage(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // The part of the box the picture leaves free shows the parent's background.
     setAutoFillBackground(false);
+}
+
+TJPEGImage &TImage::Picture()
+{
+    m_shown = QImage();
+    return m_picture;
 }
 
 void TImage::paintEvent(QPaintEvent *)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TPageControl.h"
+#include "platform/TPageControl.h"
 
 TPageControl::TPageControl(QWidget *parent)
     : TControl<QTabWidget>(parent)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "TTabSheet.h"
+#include "platform/TTabSheet.h"
 
-#include "TPageControl.h"
+#include "platform/TPageControl.h"
 
 #include <QPalette>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FileSystem.h"
 
-#include "Wide.h"
+#include "NativeText.h"
 
 #include <windows.h>
 

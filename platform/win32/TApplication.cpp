@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "TApplication.h"
+#include "platform/TApplication.h"
 
 #include "EventErrors.h"
 #include "FileSystem.h"
 #include "LowerCase.h"
-#include "Wide.h"
+#include "NativeText.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
 #include "core/Title.h"
@@ -77,8 +77,14 @@ TApplication::~TApplication()
     }
 }
 
+TForm *TApplication::MainForm() const
+{
+    return m_mainForm;
+}
+
 void TApplication::adopt(TForm *form)
 {
+    form->Window();
     m_forms.emplace_back(form);
     if (!m_mainForm) {
         m_mainForm = form;

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "TButton.h"
+#include "platform/TButton.h"
 
 #include "EventErrors.h"
-#include "Wide.h"
+#include "NativeText.h"
 
 #include <commctrl.h>
-
 
 TButton::TButton(TWinControl *parent, std::u16string_view caption)
     : TWinControl(parent)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TFileStream.h"
 
-#include "Wide.h"
+#include "NativeText.h"
 #include "core/Exception.h"
 
 #include <windows.h>

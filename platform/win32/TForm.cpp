@@ -1,24 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "TForm.h"
+#include "platform/TForm.h"
 
-#include "Wide.h"
+#include "NativeText.h"
+#include "ResourceIcon.h"
+#include "core/ResourceName.h"
 
 namespace {
 
 constexpr DWORD FormStyle
     = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
-
-// The program's icon at the system's size for it; the system's standard one when the executable
-// holds none.
-HICON mainIcon(int sizeMetric)
-{
-    const int size = GetSystemMetrics(sizeMetric);
-    if (HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0))
-        return static_cast<HICON>(icon);
-    return static_cast<HICON>(
-        LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, size, size, LR_SHARED));
-}
 
 } // namespace
 
@@ -27,8 +18,8 @@ TForm::TForm(std::u16string_view name)
 {
     SetName(name);
     const std::wstring className = L"T" + Wide(name);
-    static const HICON icon = mainIcon(SM_CXICON);
-    static const HICON smallIcon = mainIcon(SM_CXSMICON);
+    static const HICON icon = IconFromResource(Resources::MainIcon, SM_CXICON);
+    static const HICON smallIcon = IconFromResource(Resources::MainIcon, SM_CXSMICON);
     RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
     DefineWindow(className.c_str(), FormStyle, FormExStyle, nullptr);
 }
@@ -107,6 +98,11 @@ int TForm::TextHeight(const TFontSpec &font)
     DeleteObject(handle);
     ReleaseDC(nullptr, screen);
     return extent.cy;
+}
+
+TWindowHandle TForm::Handle() const
+{
+    return reinterpret_cast<TWindowHandle>(Window());
 }
 
 void TForm::focusWhereItWas()

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TImage.h"
+#include "platform/TImage.h"
 
 #include "core/Geometry.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "TPageControl.h"
+#include "platform/TPageControl.h"
 
-#include "TTabSheet.h"
-#include "Wide.h"
+#include "NativeText.h"
+#include "platform/TTabSheet.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TResourceStream.h"
 
-#include "Wide.h"
+#include "NativeText.h"
 #include "core/Exception.h"
 #include "core/ResourceName.h"
 
@@ -31,9 +31,9 @@ TResourceStream::TResourceStream(std::u16string_view name, std::u16string_view t
 
     const std::wstring typeName = Wide(type);
     const wchar_t *typeId = typeName.c_str();
-    if (sameIgnoringCase(type, u"RT_RCDATA"))
+    if (sameIgnoringCase(type, Resources::DataType))
         typeId = RT_RCDATA;
-    else if (sameIgnoringCase(type, u"RT_GROUP_ICON"))
+    else if (sameIgnoringCase(type, Resources::GroupIconType))
         typeId = RT_GROUP_ICON;
 
     // FindResourceW compares names without regard to case.

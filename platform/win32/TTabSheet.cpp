@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "TTabSheet.h"
+#include "platform/TTabSheet.h"
 
-#include "TPageControl.h"
+#include "platform/TPageControl.h"
 
 TTabSheet::TTabSheet(TPageControl *pageControl, std::u16string_view caption)
     : TWinControl(pageControl)

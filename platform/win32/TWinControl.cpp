@@ -2,7 +2,7 @@
 #include "TWinControl.h"
 
 #include "EventErrors.h"
-#include "Wide.h"
+#include "NativeText.h"
 #include "core/Exception.h"
 
 #include <algorithm>

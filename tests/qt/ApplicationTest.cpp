@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "TApplication.h"
 #include "TestSupport.h"
 #include "core/Exception.h"
 #include "core/Utf.h"
+#include "platform/TApplication.h"
+#include "platform/qt/ResourceIcon.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -47,10 +48,11 @@ protected:
 
 // A form whose construction fails on request, as the main window's does when its resources
 // are missing.
-class FailingForm : public QWidget
+class FailingForm : public TForm
 {
 public:
     FailingForm()
+        : TForm(u"FailingForm")
     {
         new QPushButton(this);
         if (failNext)
@@ -58,6 +60,14 @@ public:
     }
 
     static inline bool failNext = true;
+};
+
+class PlainForm : public TForm
+{
+public:
+    PlainForm()
+        : TForm(u"PlainForm")
+    { }
 };
 
 // What the tests saw of one error box while it was open.
@@ -181,8 +191,8 @@ class ErrorKinds : public ErrorBoxTest, public testing::WithParamInterface<Error
 
 TEST_F(ApplicationTest, TitleIsTheRunningExecutablesName)
 {
-    EXPECT_EQ(application.Title(), QStringLiteral("qorvane_tests"));
-    EXPECT_EQ(QCoreApplication::applicationName(), application.Title());
+    EXPECT_EQ(application.Title(), u"qorvane_tests");
+    EXPECT_EQ(QCoreApplication::applicationName(), qs(application.Title()));
 }
 
 TEST_F(ApplicationTest, IconIsTheEmbeddedIconAndEveryWindowCarriesIt)
@@ -234,8 +244,8 @@ TEST(ApplicationLifetime, GlobalPointsAtTheLiveObjectAndTheQApplicationIsLeftAsF
 TEST_F(ApplicationTest, FirstCreatedFormBecomesTheMainForm)
 {
     EXPECT_EQ(application.MainForm(), nullptr);
-    QWidget *first = nullptr;
-    QWidget *second = nullptr;
+    PlainForm *first = nullptr;
+    PlainForm *second = nullptr;
     application.CreateForm(first);
     application.CreateForm(second);
     ASSERT_NE(first, nullptr);
@@ -281,7 +291,7 @@ TEST(ApplicationForms, AreDestroyedWithTheApplicationObjectEvenIfSomeWentFirst)
     QPointer<QWidget> selfDeleting;
     {
         TApplication application(argc, argv);
-        QWidget *form = nullptr;
+        PlainForm *form = nullptr;
         application.CreateForm(form);
         kept = form;
         application.CreateForm(form);
@@ -299,7 +309,7 @@ TEST(ApplicationForms, AreDestroyedWithTheApplicationObjectEvenIfSomeWentFirst)
 
 TEST_F(ApplicationTest, RunShowsTheMainFormNormallyAndReturnsWhenItIsClosed)
 {
-    QWidget *form = nullptr;
+    PlainForm *form = nullptr;
     application.CreateForm(form);
     form->setWindowState(Qt::WindowMinimized);
     bool shownNormally = false;
@@ -318,7 +328,7 @@ TEST_F(ApplicationTest, RunShowsTheMainFormNormallyAndReturnsWhenItIsClosed)
 
 TEST_F(ApplicationTest, TerminateEndsRunWithTheMainFormStillOpen)
 {
-    QWidget *form = nullptr;
+    PlainForm *form = nullptr;
     application.CreateForm(form);
     QTimer::singleShot(0, form, [&] { application.Terminate(); });
     application.Run();
@@ -327,7 +337,7 @@ TEST_F(ApplicationTest, TerminateEndsRunWithTheMainFormStillOpen)
 
 TEST_F(ApplicationTest, TerminateBeforeRunMakesRunReturnAtOnce)
 {
-    QWidget *form = nullptr;
+    PlainForm *form = nullptr;
     application.CreateForm(form);
     application.Terminate();
     application.Run();
@@ -354,7 +364,7 @@ TEST_F(ErrorBoxTest, ShowsOneCriticalModalBoxAndGivesTheFocusBack)
 
     ASSERT_EQ(seen.size(), 1u);
     const BoxSeen &box = seen.front();
-    EXPECT_EQ(box.title, application.Title());
+    EXPECT_EQ(box.title, qs(application.Title()));
     EXPECT_EQ(box.text, QStringLiteral("Stream write error."));
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QList<QMessageBox::StandardButton> { QMessageBox::Ok });
@@ -391,7 +401,7 @@ TEST_F(ErrorBoxTest, BoxWithoutAnActiveWindowStillShowsAndReturns)
     const std::vector<BoxSeen> seen
         = answerBoxes([this] { application.ShowException(Exception(u"")); });
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen.front().title, application.Title());
+    EXPECT_EQ(seen.front().title, qs(application.Title()));
     EXPECT_EQ(seen.front().text, QString());
 }
 
@@ -432,7 +442,7 @@ TEST_P(ErrorKinds, ShowTheMessageOfTheErrorOrNoText)
     });
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen.front().text, utf8(c.expectedText));
-    EXPECT_EQ(seen.front().title, application.Title());
+    EXPECT_EQ(seen.front().title, qs(application.Title()));
     EXPECT_EQ(seen.front().icon, QMessageBox::Critical);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The catalogue as the Linux build writes it: where each row's file goes, and its resource.
-#include "TResourceStream.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/TResourceStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "IconImages.h"
+#include "platform/qt/IconImages.h"
 
-#include "TResourceStream.h"
+#include "platform/TResourceStream.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "TImage.h"
-#include "TJPEGImage.h"
-#include "TResourceStream.h"
+#include "platform/TImage.h"
+#include "platform/TResourceStream.h"
+#include "platform/qt/TJPEGImage.h"
 #include "tests/shared/DamagedPictures.h"
 
 #include <QBuffer>

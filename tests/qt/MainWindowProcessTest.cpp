@@ -2,9 +2,9 @@
 // The real executable on a real X server: windows found and clicked from outside, as a user
 // would, with the real desktop opener on the other side.
 
-#include "TButton.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/TButton.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
 #include "ui/TForm1.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "TApplication.h"
-#include "TButton.h"
-#include "TImage.h"
-#include "TPageControl.h"
-#include "TTabSheet.h"
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/TApplication.h"
+#include "platform/TButton.h"
+#include "platform/TImage.h"
+#include "platform/TPageControl.h"
+#include "platform/TTabSheet.h"
 #include "tests/shared/KeyboardRules.h"
 #include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
         QTest::keyClick(form->Button1, Qt::Key_Space);
         ASSERT_EQ(texts.size(), press) << "no error box";
         EXPECT_EQ(texts.last(), message);
-        EXPECT_EQ(titles.last(), application.Title());
+        EXPECT_EQ(titles.last(), qs(application.Title()));
         EXPECT_TRUE(windowBlocked);
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
         EXPECT_TRUE(form->Button1->hasFocus()) << "the focus did not come back";

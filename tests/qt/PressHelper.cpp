@@ -20,11 +20,11 @@
 // It prints the path it writes on stderr ("target: ..."), then "ok", or the error and how many
 // descriptors of the file it still has open.
 
-#include "ShellOpenNotice.h"
 #include "TestSupport.h"
 #include "core/Exception.h"
 #include "core/Utf.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/qt/ShellOpenNotice.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "TResourceStream.h"
 #include "TestSupport.h"
 #include "WordDocumentCheck.h"
 #include "core/Exception.h"
 #include "core/Utf.h"
+#include "platform/TResourceStream.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The desktop's notice that it could not open a document, as the program's windows see it.
 
-#include "ShellOpenNotice.h"
+#include "platform/qt/ShellOpenNotice.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 
-#include "ShellExecuteHandler.h"
-#include "TResourceStream.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/ShellExecuteHandler.h"
+#include "platform/TResourceStream.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/XDisplay.h"
 

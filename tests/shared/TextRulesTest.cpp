@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The rules of the texts the user sees: the error messages, the error box's full stop and the
 // application's title.
-#include "LowerCase.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
 #include "core/Title.h"
 #include "core/Utf.h"
+#include "platform/LowerCase.h"
 
 #include <gtest/gtest.h>
 

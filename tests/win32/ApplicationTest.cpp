@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "TApplication.h"
-#include "TButton.h"
-#include "TPageControl.h"
 #include "TestSupport.h"
 #include "core/Exception.h"
 #include "documents/DocumentCatalogue.h"
+#include "platform/TApplication.h"
+#include "platform/TButton.h"
+#include "platform/TPageControl.h"
 #include "ui/TForm1.h"
 
 #include <gtest/gtest.h>

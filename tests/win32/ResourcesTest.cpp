@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "TResourceStream.h"
 #include "TestSupport.h"
 #include "core/Exception.h"
 #include "core/Utf.h"
+#include "platform/TResourceStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 
-#include "TApplication.h"
-#include "TResourceStream.h"
+#include "platform/TApplication.h"
+#include "platform/TResourceStream.h"
 
 #include <algorithm>
 #include <chrono>

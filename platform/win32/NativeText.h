@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The program's UTF-16 text as the wide Windows functions take it (wchar_t is 16 bits there),
-// and back.
+// and back; on Linux, platform/qt/NativeText.h gives it to Qt.
 inline std::wstring Wide(std::u16string_view text)
 {
     return std::wstring(text.begin(), text.end());

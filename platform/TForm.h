@@ -1,23 +1,36 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "TWinControl.h"
-#include "TWindowHandle.h"
+#include "platform/TWinControl.h"
+#include "platform/TWindowHandle.h"
 
-#include <functional>
 #include <initializer_list>
+#include <string_view>
+
+#ifdef _WIN32
+#include <functional>
 #include <vector>
+#else
+#include <QWidget>
+#endif
 
 // A top-level window of fixed size with a title bar, a window menu, and minimise and close
-// boxes only, in the button-face colour. Its window class bears the form's class name, "T" and
-// its name ("TForm1" for "Form1").
+// boxes only, in the button-face colour.
 //
-// Keyboard and focus as a dialog's: the message loop hands keys to the dialog manager first
-// (TApplication::ProcessMessage). The focused push button is the default one; the focus goes to
-// the first control in tab order at the first activation, and back where it was whenever the
-// window is activated again.
+// On Windows its window class bears the form's class name, "T" and its name ("TForm1" for
+// "Form1"), and keyboard and focus work as a dialog's: the message loop hands keys to the dialog
+// manager first (TApplication::ProcessMessage). The focused push button is the default one; the
+// focus goes to the first control in tab order at the first activation, and back where it was
+// whenever the window is activated again.
+#ifdef _WIN32
 class TForm : public TWinControl
+#else
+class TForm : public TControl<QWidget>
+#endif
 {
+#ifndef _WIN32
+    Q_OBJECT
+#endif
 public:
     explicit TForm(std::u16string_view name);
 
@@ -27,23 +40,32 @@ public:
     // The outer top-left corner on the screen.
     void SetPosition(TPoint position);
     // The order in which Tab moves the focus, wrapping around after the last. Arrow keys move
-    // among the controls of one parent that follow each other here.
+    // among the buttons of one parent that follow each other here.
     void SetTabOrder(std::initializer_list<TWinControl *> controls);
 
     // The screen's resolution, in pixels per inch.
     static int PixelsPerInch();
     // The height in pixels of the text "0" in that font on the screen, as the system measures
-    // text: the font's whole line, 13 for "MS Sans Serif" 8 pt at 96 pixels per inch.
+    // text (on Windows the font's whole line: 13 for "MS Sans Serif" 8 pt at 96 pixels per inch).
     static int TextHeight(const TFontSpec &font);
 
-    TWindowHandle Handle() const { return reinterpret_cast<TWindowHandle>(Window()); }
+    // The form's window in the window system, for what the desktop shows over it.
+    TWindowHandle Handle() const;
 
+    // What is native: on Windows the dialog manager's part and the end of the loop.
+#ifdef _WIN32
     // What closing the window does beside hiding it; the application object ends its loop.
-    void SetOnClose(std::function<void()> handler) { m_onClose = std::move(handler); }
+    void SetOnClose(std::function<void()> handler)
+    {
+        m_onClose = std::move(handler);
+    }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void ChildrenMade() override { applyTabOrder(); }
+    void ChildrenMade() override
+    {
+        applyTabOrder();
+    }
 
 private:
     void applyTabOrder();
@@ -54,4 +76,5 @@ private:
     TWinControl *m_firstControl = nullptr;
     // The control that had the focus when the window was last deactivated.
     HWND m_lastFocus = nullptr;
+#endif
 };

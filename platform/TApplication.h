@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/TForm.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <QApplication>
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#endif
+
+class Exception;
+
+// The application object: the title the windows and error boxes carry (on Linux with the
+// program's icon), the forms it owns, the event loop, and the one place where errors are shown.
+class TApplication
+{
+public:
+    // On Linux, uses the QApplication of the process when there already is one (as in the
+    // tests), and creates it otherwise. On Windows the arguments are not used: the program takes
+    // none.
+    TApplication(int &argc, char **argv);
+    ~TApplication();
+
+    TApplication(const TApplication &) = delete;
+    TApplication &operator=(const TApplication &) = delete;
+
+    const std::u16string &Title() const { return m_title; }
+    TForm *MainForm() const;
+
+    void Initialize() { }
+
+    // Constructs a form owned by the application; the first becomes the main form, and closing
+    // it ends the loop. When the construction fails, reference is emptied and the error goes on
+    // to the caller.
+    template<typename Form> void CreateForm(Form *&reference)
+    {
+        reference = nullptr;
+        auto form = std::make_unique<Form>();
+        adopt(form.get());
+        reference = form.release();
+    }
+
+    // Shows the main form (on Windows as the process was asked to start: normal, maximised or
+    // minimised) and processes events until the main form is closed or Terminate is called.
+    void Run();
+    void Terminate();
+
+    // For errors that escape the handling of one event: shows the error box and carries on.
+    // An error of another kind than Exception shows a box with no text.
+    void HandleException(std::exception_ptr error);
+    void ShowException(const Exception &error);
+
+private:
+    // Takes the new form into the application's care; on Windows the form gets its windows
+    // first, still hidden, made as the construction left them.
+    void adopt(TForm *form);
+
+    std::u16string m_title;
+    bool m_terminated = false;
+    bool m_running = false;
+
+    // What is native: how each platform keeps its forms and its toolkit. On Linux the
+    // QApplication is declared first, so that it is destroyed after everything of Qt's here.
+#ifdef _WIN32
+public:
+    // One message of the loop: keys for the focus go to the dialog manager of the window they
+    // are meant for, all else is dispatched. Enter with Shift, Ctrl or Alt held and Tab with
+    // Ctrl or Alt held are no keys for it.
+    static void ProcessMessage(MSG &message);
+
+private:
+    std::vector<std::unique_ptr<TForm>> m_forms;
+    TForm *m_mainForm = nullptr;
+#else
+public:
+    const QIcon &Icon() const
+    {
+        return m_icon;
+    }
+
+private:
+    std::unique_ptr<QApplication> m_ownQt;
+    QString m_previousName;
+    QIcon m_previousIcon;
+    QIcon m_icon;
+    std::vector<QPointer<QWidget>> m_forms;
+    QPointer<TForm> m_mainForm;
+    // Where the last error box gave the activation and the focus back to.
+    QPointer<QWidget> m_returnWindow;
+    QPointer<QWidget> m_returnFocus;
+    // The OK button's icon of the first error box, for all that follow.
+    QIcon m_okIcon;
+#endif
+};
+
+// The one application object of the process.
+extern TApplication *Application;

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/TWinControl.h"
+
+#ifdef _WIN32
+#include <string>
+#include <vector>
+
+class TTabSheet;
+#else
+#include <QTabWidget>
+#endif
+
+// A page control: tabs at the top in one row, each as wide as its text, and one page shown.
+#ifdef _WIN32
+class TPageControl : public TWinControl
+#else
+class TPageControl : public TControl<QTabWidget>
+#endif
+{
+#ifndef _WIN32
+    Q_OBJECT
+#endif
+public:
+    explicit TPageControl(TWinControl *parent);
+
+    // What is native: on Windows the system's tab control, and each page a window of its own
+    // that lies above it in the same parent, over its page area, so that the dialog manager
+    // reaches both the tab control and the page's controls.
+#ifdef _WIN32
+    int PageCount() const
+    {
+        return static_cast<int>(m_pages.size());
+    }
+    TTabSheet *Page(int index) const
+    {
+        return m_pages.at(static_cast<std::size_t>(index));
+    }
+    TTabSheet *ActivePage() const
+    {
+        return m_pages.empty() ? nullptr : m_pages.front();
+    }
+
+    // For TTabSheet: adds the page with its tab's text.
+    void AddPage(TTabSheet *page, std::u16string_view caption);
+    // Where a page goes in the parent's client area: the tab control's page area as the control
+    // computes it, lowered by 2 pixels.
+    RECT PageArea() const;
+
+protected:
+    void WindowMade() override;
+    void BoundsChanged() override
+    {
+        placePages();
+    }
+    void FontChanged() override
+    {
+        placePages();
+    }
+
+private:
+    void insertTab(std::size_t index);
+    void placePages();
+
+    std::vector<TTabSheet *> m_pages;
+    std::vector<std::wstring> m_captions;
+#endif
+};
