@@ -19,7 +19,8 @@ public:
     void SetCaption(std::u16string_view caption);
     // The client area, which the user cannot resize.
     void SetClientSize(TSize size);
-    // The outer top-left corner on the screen.
+    // The outer top-left corner on the screen, or as near to it as keeps the whole window in the
+    // screen's available area.
     void SetPosition(TPoint position);
     // The order in which Tab moves the focus, wrapping around after the last.
     void SetTabOrder(std::initializer_list<TWinControl *> controls);
@@ -30,4 +31,9 @@ public:
     static int TextHeight(const TFontSpec &font);
 
     TWindowHandle Handle() const { return static_cast<TWindowHandle>(winId()); }
+
+protected:
+    // Qt lays the window out in pixels of its own, which it scales to each screen's resolution
+    // itself: the window is never laid out again, and this is not called.
+    virtual void ResolutionChanged(int pixelsPerInch) { Q_UNUSED(pixelsPerInch); }
 };
