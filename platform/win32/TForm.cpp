@@ -92,7 +92,6 @@ void TForm::SetPosition(TPoint position)
 
 void TForm::changeResolution(int pixelsPerInch, TPoint position)
 {
-    m_pixelsPerInch = pixelsPerInch;
     ResolutionChanged(pixelsPerInch);
     SetPosition(position);
 }
@@ -102,7 +101,7 @@ void TForm::ChildrenMade()
     applyTabOrder();
     // Made on a monitor of another resolution than the system's.
     const int pixelsPerInch = dpiForWindow() ? static_cast<int>(dpiForWindow()(Window())) : 0;
-    if (pixelsPerInch > 0 && pixelsPerInch != (m_pixelsPerInch ? m_pixelsPerInch : PixelsPerInch()))
+    if (pixelsPerInch > 0 && pixelsPerInch != PixelsPerInch())
         changeResolution(pixelsPerInch, { Bounds().Left, Bounds().Top });
 }
 

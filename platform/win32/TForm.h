@@ -55,8 +55,6 @@ private:
     void keepFocus(HWND window);
     void changeResolution(int pixelsPerInch, TPoint position);
 
-    // The resolution the window is laid out for; 0 for the system's.
-    int m_pixelsPerInch = 0;
     std::vector<TWinControl *> m_tabOrder;
     std::function<void()> m_onClose;
     TWinControl *m_firstControl = nullptr;
