@@ -424,16 +424,23 @@ struct ScreenCase
     const char *name;
     const char *screen;
     QSize size;
-    const char *scaleFactor;
+    const char *scaleFactor; // QT_SCALE_FACTOR, or nothing
+    int xftDpi; // the X resources' Xft.dpi, or 0 for none
+    double factor; // how much Qt scales the window by
     QPoint expected; // in the X server's pixels
 };
 
-// Qt scales the window and its place by QT_SCALE_FACTOR: (227, 285) is (341, 428) at 1.5.
+// Qt scales the window and its place by the screen's factor: (227, 285) is (341, 428) at 1.5.
 const ScreenCase screenCases[] = {
-    { "FitsAndStaysAt227x285", "1280x1024x24", { 1280, 1024 }, "1", { 227, 285 } },
-    { "Small640x480ScreenMovesLeftAndUp", "640x480x24", { 640, 480 }, "1", { 163, 191 } },
-    { "ScaledBy1AndAHalfFitsAndStays", "1280x1024x24", { 1280, 1024 }, "1.5", { 341, 428 } },
-    { "Laptop1366x768ScaledBy2MovesLeftAndUp", "1366x768x24", { 1366, 768 }, "2", { 412, 190 } },
+    { "FitsAndStaysAt227x285", "1280x1024x24", { 1280, 1024 }, nullptr, 0, 1, { 227, 285 } },
+    { "Small640x480ScreenMovesLeftAndUp", "640x480x24", { 640, 480 }, nullptr, 0, 1, { 163, 191 } },
+    { "ScaledBy1AndAHalfFitsAndStays", "1280x1024x24", { 1280, 1024 }, "1.5", 0, 1.5,
+        { 341, 428 } },
+    { "Laptop1366x768ScaledBy2MovesLeftAndUp", "1366x768x24", { 1366, 768 }, "2", 0, 2,
+        { 412, 190 } },
+    { "XftDpi144FitsAndStays", "1280x1024x24", { 1280, 1024 }, nullptr, 144, 1.5, { 341, 428 } },
+    { "Laptop1366x768AtXftDpi192MovesLeftAndUp", "1366x768x24", { 1366, 768 }, nullptr, 192, 2,
+        { 412, 190 } },
 };
 
 class OnTheScreen : public testing::TestWithParam<ScreenCase>
@@ -456,8 +463,20 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
     const TestOpener opener(home.path() + u"/opener", false);
     QProcessEnvironment environment
         = opener.environment(QString::fromStdString(server.display()), home.path());
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scaleFactor));
+    if (c.scaleFactor)
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scaleFactor));
     const Desktop desktop(QString::fromStdString(server.display()), environment);
+    if (c.xftDpi) {
+        // As a desktop's settings do (xrdb): the X resources on the root window.
+        QByteArray ignored;
+        ASSERT_EQ(runProgram(QStringLiteral("xprop"),
+                      { QStringLiteral("-root"), QStringLiteral("-f"),
+                          QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("8s"),
+                          QStringLiteral("-set"), QStringLiteral("RESOURCE_MANAGER"),
+                          QStringLiteral("Xft.dpi:\t%1\n").arg(c.xftDpi) },
+                      environment, &ignored, 30000),
+            0);
+    }
 
     QSize clientSize;
     {
@@ -466,7 +485,7 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
         const TSize size = TLayoutScale(t)(Layout::ClientSize);
         clientSize = QSize(size.Width, size.Height);
     }
-    const double factor = QString::fromLatin1(c.scaleFactor).toDouble();
+    const double factor = c.factor;
 
     RunningProgram running(executable, environment);
     ASSERT_TRUE(running.process.waitForStarted());

@@ -361,7 +361,8 @@ const ScreenCase screenCases[] = {
     { "Screen800x600At200PercentIsSmallerThanTheWindow", "800x600x24", 800, 600, 192 },
 };
 
-class OnTheScreen : public WineProgramTest, public testing::WithParamInterface<ScreenCase>
+class WindowsProgramOnTheScreen : public WineProgramTest,
+                                  public testing::WithParamInterface<ScreenCase>
 {
 protected:
     void SetUp() override
@@ -394,7 +395,7 @@ protected:
 
 // At (227, 285) when the whole window fits there; else moved the least distance that keeps it
 // whole on the screen, or to its top-left corner when it is larger.
-TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
+TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
 {
     const ScreenCase &c = GetParam();
     startProgram();
@@ -423,5 +424,5 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
     closeAndExpectCode0();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, OnTheScreen, testing::ValuesIn(screenCases),
+INSTANTIATE_TEST_SUITE_P(WineScreens, WindowsProgramOnTheScreen, testing::ValuesIn(screenCases),
     [](const testing::TestParamInfo<ScreenCase> &c) { return std::string(c.param.name); });
