@@ -34,3 +34,22 @@ TBounds ProportionalRect(TSize picture, TSize box)
     }
     return { 0, 0, width, height };
 }
+
+namespace {
+
+// The start of a span of the given length, moved the least distance that puts it inside the
+// area's span, or to the area's start when it is longer.
+int placeInSpan(int start, int length, int areaStart, int areaLength)
+{
+    if (length >= areaLength)
+        return areaStart;
+    return std::clamp(start, areaStart, areaStart + areaLength - length);
+}
+
+} // namespace
+
+TPoint PlaceOnScreen(TPoint position, TSize window, TBounds workArea)
+{
+    return { placeInSpan(position.X, window.Width, workArea.Left, workArea.Width),
+        placeInSpan(position.Y, window.Height, workArea.Top, workArea.Height) };
+}

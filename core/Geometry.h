@@ -30,3 +30,9 @@ struct TBounds
 // proportion: its own size when it fits, else scaled down to the box keeping its aspect (each
 // side cut toward zero), anchored at the box's top-left corner.
 TBounds ProportionalRect(TSize picture, TSize box);
+
+// Where a window of the given outer size goes when it is asked for at position on a screen whose
+// work area (the part that no task bar covers) is given: at position when it fits there whole;
+// else moved the least distance that makes it fit, and to the work area's left or top edge along
+// a direction in which it is larger than the work area.
+TPoint PlaceOnScreen(TPoint position, TSize window, TBounds workArea);

@@ -37,13 +37,14 @@ public:
     void SetCaption(std::u16string_view caption);
     // The client area, which the user cannot resize.
     void SetClientSize(TSize size);
-    // The outer top-left corner on the screen.
+    // The outer top-left corner on the screen, or as near to it as keeps the whole window in the
+    // work area of the monitor it is on.
     void SetPosition(TPoint position);
     // The order in which Tab moves the focus, wrapping around after the last. Arrow keys move
     // among the buttons of one parent that follow each other here.
     void SetTabOrder(std::initializer_list<TWinControl *> controls);
 
-    // The screen's resolution, in pixels per inch.
+    // The screen's resolution, in pixels per inch: the system's, which the window starts at.
     static int PixelsPerInch();
     // The height in pixels of the text "0" in that font on the screen, as the system measures
     // text (on Windows the font's whole line: 13 for "MS Sans Serif" 8 pt at 96 pixels per inch).
@@ -52,8 +53,18 @@ public:
     // The form's window in the window system, for what the desktop shows over it.
     TWindowHandle Handle() const;
 
+protected:
+    // The window is on a monitor of another resolution than it was laid out for: at the start
+    // or when it moves there (Windows only; Qt scales a window to each screen itself). It is
+    // placed and sized afterwards.
+    virtual void ResolutionChanged(int pixelsPerInch)
+    {
+        static_cast<void>(pixelsPerInch);
+    }
+
     // What is native: on Windows the dialog manager's part and the end of the loop.
 #ifdef _WIN32
+public:
     // What closing the window does beside hiding it; the application object ends its loop.
     void SetOnClose(std::function<void()> handler)
     {
@@ -62,19 +73,18 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void ChildrenMade() override
-    {
-        applyTabOrder();
-    }
+    void ChildrenMade() override;
 
 private:
     void applyTabOrder();
     void focusWhereItWas();
+    void keepFocus(HWND window);
+    void changeResolution(int pixelsPerInch, TPoint position);
 
     std::vector<TWinControl *> m_tabOrder;
     std::function<void()> m_onClose;
     TWinControl *m_firstControl = nullptr;
-    // The control that had the focus when the window was last deactivated.
+    // The control that had the focus when the window was last deactivated or minimised.
     HWND m_lastFocus = nullptr;
 #endif
 };

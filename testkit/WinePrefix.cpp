@@ -20,7 +20,8 @@ std::vector<std::string> withWine(const std::vector<std::string> &arguments)
 } // namespace
 
 WinePrefix::WinePrefix(const std::string &script, const std::string &templatePath,
-    const std::string &openLogger, const std::string &path, const std::string &display)
+    const std::string &openLogger, const std::string &path, const std::string &display,
+    int pixelsPerInch)
     : m_script(script)
     , m_path(path)
 {
@@ -36,9 +37,10 @@ WinePrefix::WinePrefix(const std::string &script, const std::string &templatePat
         std::string("PATH=") + (searchPath ? searchPath : "/usr/bin:/bin"),
     };
     std::string ignored;
-    m_ready = RunProgram({ script, "fresh", templatePath, openLogger, path, display },
-                  &m_environment, &ignored, 300000)
-        == 0;
+    std::vector<std::string> fresh { script, "fresh", templatePath, openLogger, path, display };
+    if (pixelsPerInch > 0)
+        fresh.push_back(std::to_string(pixelsPerInch));
+    m_ready = RunProgram(fresh, &m_environment, &ignored, 300000) == 0;
 }
 
 WinePrefix::~WinePrefix()

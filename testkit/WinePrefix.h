@@ -13,9 +13,11 @@
 class WinePrefix
 {
 public:
-    // script is testkit/wine-prefix; display the X server the prefix's windows go to.
+    // script is testkit/wine-prefix; display the X server the prefix's windows go to;
+    // pixelsPerInch, unless 0, the screen resolution its programs see.
     WinePrefix(const std::string &script, const std::string &templatePath,
-        const std::string &openLogger, const std::string &path, const std::string &display);
+        const std::string &openLogger, const std::string &path, const std::string &display,
+        int pixelsPerInch = 0);
     ~WinePrefix();
 
     WinePrefix(const WinePrefix &) = delete;

@@ -10,7 +10,8 @@
 class Xvfb
 {
 public:
-    Xvfb();
+    // screen is the size and depth of its one screen.
+    explicit Xvfb(const std::string &screen = "1280x1024x24");
     ~Xvfb();
 
     Xvfb(const Xvfb &) = delete;

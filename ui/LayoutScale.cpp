@@ -14,6 +14,14 @@ TFontSpec WindowFontAt(int pixelsPerInch)
     return font;
 }
 
+TFontSpec FontBeside(const TFontSpec &designed, const TFontSpec &windowFont)
+{
+    TFontSpec font = designed;
+    font.PixelHeight = static_cast<int>(std::lround(
+        double(designed.PixelHeight) * windowFont.PixelHeight / Layout::WindowFont.PixelHeight));
+    return font;
+}
+
 TLayoutScale::TLayoutScale(int textHeight)
     : m_textHeight(textHeight)
 { }

@@ -21,22 +21,12 @@ TForm1::TForm1(const TFontSpec &windowFont)
     : TForm(u"Form1")
 {
     SetCaption(Layout::Caption);
-    SetFont(windowFont);
-
-    const TLayoutScale scale(TextHeight(windowFont));
-    // The page control's and the page's fonts scale with the layout, since they do not follow
-    // the window font; the buttons follow the page's.
-    const int pagePixels = scale(windowFont.PixelHeight);
 
     PageControl1 = new TPageControl(this);
     PageControl1->SetName(u"PageControl1");
-    PageControl1->SetFont(
-        { Layout::PageControlFont.Name, pagePixels, Layout::PageControlFont.Bold });
-    PageControl1->SetBounds(scale(Layout::PageControl));
 
     TabSheet1 = new TTabSheet(PageControl1, Layout::TabCaption);
     TabSheet1->SetName(u"TabSheet1");
-    TabSheet1->SetFont({ Layout::TabSheetFont.Name, pagePixels, Layout::TabSheetFont.Bold });
     TabSheet1->SetAccessibleName(Layout::PageName);
 
     // One button per catalogue row, captioned with the row's caption; a click opens its row.
@@ -46,22 +36,41 @@ TForm1::TForm1(const TFontSpec &windowFont)
         auto *button = new TButton(TabSheet1, entry.ButtonCaption);
         button->SetName(u"Button" + std::u16string(1, static_cast<char16_t>(u'0' + row)));
         button->SetAccessibleName(entry.ButtonCaption);
-        button->SetBounds(scale(Layout::Buttons.at(static_cast<std::size_t>(row - 1))));
         button->SetOnClick([this, &entry] { ExtractAndOpen(entry, Handle()); });
         *buttons[row - 1] = button;
     }
 
     Image1 = new TImage(TabSheet1);
     Image1->SetName(u"Image1");
-    Image1->SetBounds(scale(Layout::Image));
     Image1->SetAccessibleName(Layout::ImageName);
     Image1->SetAccessibleDescription(Layout::ImageDescription);
     const TResourceStream cover(Resources::Cover, Resources::DataType);
     Image1->Picture().LoadFromMemory(cover.Memory(), cover.Size());
 
+    layOut(windowFont);
     SetTabOrder({ PageControl1, Button1, Button2, Button3, Button4 });
-    SetClientSize(scale(Layout::ClientSize));
     SetPosition(Layout::ScreenPosition);
 
     EnsureExtractionFolder();
+}
+
+void TForm1::ResolutionChanged(int pixelsPerInch)
+{
+    layOut(WindowFontAt(pixelsPerInch));
+}
+
+void TForm1::layOut(const TFontSpec &windowFont)
+{
+    SetFont(windowFont);
+    const TLayoutScale scale(TextHeight(windowFont));
+    // The page control's and the page's fonts do not follow the window font, but grow with it;
+    // the buttons follow the page's.
+    PageControl1->SetFont(FontBeside(Layout::PageControlFont, windowFont));
+    PageControl1->SetBounds(scale(Layout::PageControl));
+    TabSheet1->SetFont(FontBeside(Layout::TabSheetFont, windowFont));
+    TButton *const buttons[] = { Button1, Button2, Button3, Button4 };
+    for (std::size_t i = 0; i < Layout::Buttons.size(); ++i)
+        buttons[i]->SetBounds(scale(Layout::Buttons.at(i)));
+    Image1->SetBounds(scale(Layout::Image));
+    SetClientSize(scale(Layout::ClientSize));
 }

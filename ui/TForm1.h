@@ -25,4 +25,11 @@ public:
     TButton *Button3 = nullptr;
     TButton *Button4 = nullptr;
     TImage *Image1 = nullptr;
+
+protected:
+    // Laid out again, fonts included, as if it had been built at this resolution.
+    void ResolutionChanged(int pixelsPerInch) override;
+
+private:
+    void layOut(const TFontSpec &windowFont);
 };

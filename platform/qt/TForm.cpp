@@ -31,6 +31,17 @@ void TForm::SetClientSize(TSize size)
 
 void TForm::SetPosition(TPoint position)
 {
+    // The frame that the window manager adds is not known before the window is shown.
+    const QSize outer = frameGeometry().size();
+    const QPoint wanted(position.X, position.Y);
+    const QScreen *screen = QGuiApplication::screenAt(wanted);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        position = PlaceOnScreen(position, { outer.width(), outer.height() },
+            { area.x(), area.y(), area.width(), area.height() });
+    }
     move(position.X, position.Y);
 }
 

@@ -10,6 +10,8 @@ const Shell32Library *Shell32Library::Get()
         static Shell32Library library;
         library.shell_execute = reinterpret_cast<ShellExecuteWFunction>(
             reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteW")));
+        library.shell_execute_ex = reinterpret_cast<ShellExecuteExWFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteExW")));
         return library.shell_execute ? &library : nullptr;
     }();
     return loaded;

@@ -7,6 +7,23 @@
 
 namespace {
 
+// What Windows 10 adds for a window whose monitors differ in resolution; on Windows 7 there is
+// none, and the window stays at the system's resolution.
+using GetDpiForWindowFunction = UINT(WINAPI *)(HWND);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT);
+
+template<typename Function> Function user32Function(const char *name)
+{
+    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+GetDpiForWindowFunction dpiForWindow()
+{
+    static const auto function = user32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    return function;
+}
+
 constexpr DWORD FormStyle
     = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
@@ -32,7 +49,14 @@ void TForm::SetCaption(std::u16string_view caption)
 void TForm::SetClientSize(TSize size)
 {
     RECT outer { 0, 0, size.Width, size.Height };
-    AdjustWindowRectEx(&outer, FormStyle, FALSE, FormExStyle);
+    // The frame the window has at its monitor's resolution, once it is made.
+    static const auto adjustForDpi
+        = user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    const UINT frameDpi = HasWindow() && dpiForWindow() ? dpiForWindow()(Window()) : 0;
+    if (frameDpi && adjustForDpi)
+        adjustForDpi(&outer, FormStyle, FALSE, FormExStyle, frameDpi);
+    else
+        AdjustWindowRectEx(&outer, FormStyle, FALSE, FormExStyle);
     TBounds bounds = Bounds();
     bounds.Width = outer.right - outer.left;
     bounds.Height = outer.bottom - outer.top;
@@ -42,9 +66,34 @@ void TForm::SetClientSize(TSize size)
 void TForm::SetPosition(TPoint position)
 {
     TBounds bounds = Bounds();
-    bounds.Left = position.X;
-    bounds.Top = position.Y;
+    const RECT wanted { position.X, position.Y, position.X + bounds.Width,
+        position.Y + bounds.Height };
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    TPoint place = position;
+    if (GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT &work = monitor.rcWork;
+        place = PlaceOnScreen(position, { bounds.Width, bounds.Height },
+            { work.left, work.top, work.right - work.left, work.bottom - work.top });
+    }
+    bounds.Left = place.X;
+    bounds.Top = place.Y;
     SetBounds(bounds);
+}
+
+void TForm::changeResolution(int pixelsPerInch, TPoint position)
+{
+    ResolutionChanged(pixelsPerInch);
+    SetPosition(position);
+}
+
+void TForm::ChildrenMade()
+{
+    applyTabOrder();
+    // Made on a monitor of another resolution than the system's.
+    const int pixelsPerInch = dpiForWindow() ? static_cast<int>(dpiForWindow()(Window())) : 0;
+    if (pixelsPerInch > 0 && pixelsPerInch != PixelsPerInch())
+        changeResolution(pixelsPerInch, { Bounds().Left, Bounds().Top });
 }
 
 // The dialog manager goes through the children of each window in their order (the Z order),
@@ -105,6 +154,12 @@ TWindowHandle TForm::Handle() const
     return reinterpret_cast<TWindowHandle>(Window());
 }
 
+void TForm::keepFocus(HWND window)
+{
+    if (window && IsChild(Window(), window))
+        m_lastFocus = window;
+}
+
 void TForm::focusWhereItWas()
 {
     HWND target = m_lastFocus;
@@ -120,19 +175,30 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ACTIVATE:
-        if (LOWORD(wParam) == WA_INACTIVE) {
-            const HWND focus = GetFocus();
-            if (focus && IsChild(Window(), focus))
-                m_lastFocus = focus;
-        } else if (!HIWORD(wParam)) {
+        if (LOWORD(wParam) == WA_INACTIVE)
+            keepFocus(GetFocus());
+        else if (!HIWORD(wParam))
             // Not while minimised: the focus waits for the window to come back.
             focusWhereItWas();
-        }
         return 0;
+    case WM_SYSCOMMAND:
+        // Minimising takes the focus from the control before the window hears of it.
+        if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            keepFocus(GetFocus());
+        return TWinControl::WindowProc(message, wParam, lParam);
     case WM_SETFOCUS:
-        // The window itself takes no keys; its controls do.
-        focusWhereItWas();
+        // The control that gave the focus to the window itself, as minimising does, had it last.
+        keepFocus(reinterpret_cast<HWND>(wParam));
+        // The window itself takes no keys; its controls do, once it is back.
+        if (!IsIconic(Window()))
+            focusWhereItWas();
         return 0;
+    case WM_DPICHANGED: {
+        // Laid out anew for the monitor's resolution, at the place the system suggests.
+        const auto *suggested = reinterpret_cast<const RECT *>(lParam);
+        changeResolution(HIWORD(wParam), { suggested->left, suggested->top });
+        return 0;
+    }
     case WM_NEXTDLGCTL: {
         // What a dialog's own procedure would do for the dialog manager.
         const HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)

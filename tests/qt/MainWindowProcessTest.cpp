@@ -62,6 +62,18 @@ public:
             == 0;
     }
 
+    // The window's place on the screen, in the X server's pixels.
+    QRect windowGeometry(quint64 window) const
+    {
+        QByteArray output;
+        xdotool({ QStringLiteral("getwindowgeometry"), QString::number(window) }, &output);
+        const qsizetype at = output.indexOf("Position:");
+        const QList<QByteArray> place = output.mid(at + 9).trimmed().split(' ').value(0).split(',');
+        if (at < 0 || place.size() != 2)
+            return {};
+        return { QPoint(place.at(0).toInt(), place.at(1).toInt()), windowSize(window) };
+    }
+
     QSize windowSize(quint64 window) const
     {
         QByteArray output;
@@ -404,3 +416,90 @@ TEST(MainWindowInAProcess, WithoutADisplayItCanReachTheProgramSaysSoInOneLine)
             QDir(home.path()).entryList({ QStringLiteral("core*") }, QDir::Files), QStringList());
     }
 }
+
+namespace {
+
+struct ScreenCase
+{
+    const char *name;
+    const char *screen;
+    QSize size;
+    const char *scaleFactor; // QT_SCALE_FACTOR, or nothing
+    int xftDpi; // the X resources' Xft.dpi, or 0 for none
+    double factor; // how much Qt scales the window by
+    QPoint expected; // in the X server's pixels
+};
+
+// Qt scales the window and its place by the screen's factor: (227, 285) is (341, 428) at 1.5.
+const ScreenCase screenCases[] = {
+    { "FitsAndStaysAt227x285", "1280x1024x24", { 1280, 1024 }, nullptr, 0, 1, { 227, 285 } },
+    { "Small640x480ScreenMovesLeftAndUp", "640x480x24", { 640, 480 }, nullptr, 0, 1, { 163, 191 } },
+    { "ScaledBy1AndAHalfFitsAndStays", "1280x1024x24", { 1280, 1024 }, "1.5", 0, 1.5,
+        { 341, 428 } },
+    { "Laptop1366x768ScaledBy2MovesLeftAndUp", "1366x768x24", { 1366, 768 }, "2", 0, 2,
+        { 412, 190 } },
+    { "XftDpi144FitsAndStays", "1280x1024x24", { 1280, 1024 }, nullptr, 144, 1.5, { 341, 428 } },
+    { "Laptop1366x768AtXftDpi192MovesLeftAndUp", "1366x768x24", { 1366, 768 }, nullptr, 192, 2,
+        { 412, 190 } },
+};
+
+class OnTheScreen : public testing::TestWithParam<ScreenCase>
+{
+};
+
+} // namespace
+
+// The real program on screens of several sizes and scales: the window keeps (227, 285) where
+// it fits whole, and is moved only as far as keeps it whole on the screen where it does not.
+TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
+{
+    const ScreenCase &c = GetParam();
+    for (const char *tool : { "Xvfb", "xdotool" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const Xvfb server(c.screen);
+    ASSERT_TRUE(server.running()) << "Xvfb did not start";
+    const TemporaryHome home;
+    const TestOpener opener(home.path() + u"/opener", false);
+    QProcessEnvironment environment
+        = opener.environment(QString::fromStdString(server.display()), home.path());
+    if (c.scaleFactor)
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scaleFactor));
+    const Desktop desktop(QString::fromStdString(server.display()), environment);
+    if (c.xftDpi) {
+        // As a desktop's settings do (xrdb): the X resources on the root window.
+        QByteArray ignored;
+        ASSERT_EQ(runProgram(QStringLiteral("xprop"),
+                      { QStringLiteral("-root"), QStringLiteral("-f"),
+                          QStringLiteral("RESOURCE_MANAGER"), QStringLiteral("8s"),
+                          QStringLiteral("-set"), QStringLiteral("RESOURCE_MANAGER"),
+                          QStringLiteral("Xft.dpi:\t%1\n").arg(c.xftDpi) },
+                      environment, &ignored, 30000),
+            0);
+    }
+
+    QSize clientSize;
+    {
+        TForm1 layout;
+        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+        const TSize size = TLayoutScale(t)(Layout::ClientSize);
+        clientSize = QSize(size.Width, size.Height);
+    }
+    const double factor = c.factor;
+
+    RunningProgram running(executable, environment);
+    ASSERT_TRUE(running.process.waitForStarted());
+    const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
+    ASSERT_NE(window, 0u) << "the main window did not appear";
+    const QRect placed = desktop.windowGeometry(window);
+    // The whole window, scaled as Qt scales it, on the screen.
+    EXPECT_NEAR(placed.width(), clientSize.width() * factor, 1);
+    EXPECT_NEAR(placed.height(), clientSize.height() * factor, 1);
+    EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    EXPECT_NEAR(placed.x(), c.expected.x(), 1);
+    EXPECT_NEAR(placed.y(), c.expected.y(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, OnTheScreen, testing::ValuesIn(screenCases),
+    [](const testing::TestParamInfo<ScreenCase> &c) { return std::string(c.param.name); });

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -97,7 +99,8 @@ TEST(MainWindowLayout, ControlsStandWhereDesigned)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->geometry(), scaled(c.rect, t));
         EXPECT_EQ(w->font().family(), u"MS Sans Serif");
-        EXPECT_EQ(w->font().pixelSize(), scaled(c.fontPixels, t));
+        // The window font's size: the layout, not the fonts, grows by the text height.
+        EXPECT_EQ(w->font().pixelSize(), c.fontPixels);
         EXPECT_EQ(w->font().bold(), c.bold);
     }
     for (TButton *button : { form.Button1, form.Button2, form.Button3, form.Button4 }) {
@@ -171,14 +174,57 @@ TEST(MainWindowLayout, ScalesWithTheTextHeight)
 
         const TForm1 form(windowFont);
         EXPECT_EQ(form.size(), QSize(scaled(477, t), scaled(289, t)));
-        EXPECT_EQ(form.pos(), QPoint(227, 285)) << "the position is not scaled";
+        // Not scaled; moved only as far as keeps the window whole on the screen.
+        // Not scaled; moved only as far as keeps the window whole on the screen, or to its
+        // top-left corner where it is larger.
+        const QRect area = form.screen()->availableGeometry();
+        if (area.contains(QRect(QPoint(227, 285), form.size()))) {
+            EXPECT_EQ(form.pos(), QPoint(227, 285)) << "the position is not scaled";
+        } else if (form.width() <= area.width() && form.height() <= area.height()) {
+            EXPECT_TRUE(area.contains(form.frameGeometry()));
+        } else {
+            EXPECT_TRUE(area.contains(form.pos())) << "the top-left corner stays on the screen";
+        }
         EXPECT_EQ(form.PageControl1->geometry(), scaled(QRect(8, 8, 457, 273), t));
         EXPECT_EQ(form.Image1->geometry(), scaled(QRect(288, 16, 153, 217), t));
         EXPECT_EQ(form.Button2->geometry(), scaled(QRect(8, 64, 257, 25), t));
         EXPECT_EQ(form.Button4->geometry(), scaled(QRect(8, 152, 257, 25), t));
-        EXPECT_EQ(form.PageControl1->font().pixelSize(), scaled(c.pixels, t));
-        EXPECT_EQ(form.TabSheet1->font().pixelSize(), scaled(c.pixels, t));
+        EXPECT_EQ(form.PageControl1->font().pixelSize(), c.pixels);
+        EXPECT_EQ(form.TabSheet1->font().pixelSize(), c.pixels);
         EXPECT_EQ(form.Button1->font(), form.TabSheet1->font()) << "buttons follow the page's font";
+    }
+}
+
+// What a user sees with a window font of each text height: every caption whole inside its
+// button, in the font the button draws it in, and "- 1 -" inside its tab.
+TEST(MainWindowLayout, CaptionsFitTheirControlsAtEveryTextHeight)
+{
+    const TemporaryHome home;
+    for (const int pixels : { 8, 11, 15, 20, 26 }) {
+        const TFontSpec windowFont { u"DejaVu Sans", pixels, false };
+        SCOPED_TRACE(pixels);
+        TForm1 form(windowFont);
+        form.show();
+        for (TButton *button : { form.Button1, form.Button2, form.Button3, form.Button4 }) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QFontMetrics metrics(button->font());
+            const QSize text(metrics.horizontalAdvance(button->text()), metrics.height());
+            // The style's frame and margin around the label.
+            const int margin
+                = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            EXPECT_LE(text.width() + margin, button->width())
+                << "the caption is " << text.width() << " pixels wide in a button "
+                << button->width() << " wide";
+            EXPECT_LE(text.height(), button->height());
+        }
+        const QTabBar *tabs = form.PageControl1->findChild<QTabBar *>();
+        ASSERT_NE(tabs, nullptr);
+        const QFontMetrics tabMetrics(tabs->font());
+        EXPECT_LE(tabMetrics.horizontalAdvance(QStringLiteral("- 1 -")), tabs->tabRect(0).width());
+        EXPECT_LE(tabMetrics.height(), tabs->tabRect(0).height());
+        // The tab row leaves the page room for its lowest control.
+        EXPECT_LE(form.Button4->geometry().bottom(), form.TabSheet1->height());
+        EXPECT_LE(form.Image1->geometry().bottom(), form.TabSheet1->height());
     }
 }
 

@@ -73,3 +73,58 @@ TEST_P(ProportionalRectTest, StartsAtTheBoxCornerWithTheRuleSize)
 
 INSTANTIATE_TEST_SUITE_P(Image, ProportionalRectTest, testing::ValuesIn(fitCases),
     [](const testing::TestParamInfo<FitCase> &c) { return std::string(c.param.name); });
+
+namespace {
+
+struct PlaceCase
+{
+    const char *name;
+    TSize window; // the outer size, at the screen's resolution
+    TBounds workArea;
+    TPoint expected;
+};
+
+void PrintTo(const PlaceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// The window asked for at (227, 285): outer sizes as Windows 7 frames the client area at 96,
+// 120, 144 and 192 dpi (477 x 289, 587 x 356, 734 x 445, 917 x 556).
+constexpr TSize at96 { 483, 318 };
+constexpr TSize at120 { 595, 391 };
+constexpr TSize at144 { 744, 486 };
+constexpr TSize at192 { 931, 611 };
+
+const PlaceCase placeCases[] = {
+    { "FitsAt96OnAFullHdScreenAndStays", at96, { 0, 0, 1920, 1040 }, { 227, 285 } },
+    { "FitsAt192OnA4kScreenAndStays", at192, { 0, 0, 3840, 2080 }, { 227, 285 } },
+    { "FitsExactlyToTheLastPixelAndStays", at96, { 0, 0, 710, 603 }, { 227, 285 } },
+    { "OnePixelTooLowMovesUpByOne", at96, { 0, 0, 710, 602 }, { 227, 284 } },
+    { "At96OnA640x480ScreenMovesLeftAndUp", at96, { 0, 0, 640, 480 }, { 157, 162 } },
+    { "At150PercentOnA1366x768LaptopClearsTheTaskBar", at144, { 0, 0, 1366, 728 }, { 227, 242 } },
+    { "At125PercentOnA1366x768LaptopStays", at120, { 0, 0, 1366, 728 }, { 227, 285 } },
+    { "At200PercentOnA1366x768ScreenMovesUpOnly", at192, { 0, 0, 1366, 728 }, { 227, 117 } },
+    { "WiderThanTheWorkAreaGoesToItsLeftEdge", at192, { 0, 0, 800, 728 }, { 0, 117 } },
+    { "LargerThanTheWorkAreaGoesToItsTopLeft", at192, { 0, 0, 800, 600 }, { 0, 0 } },
+    { "TaskBarOnTheLeftPushesItRight", at96, { 400, 0, 880, 1024 }, { 400, 285 } },
+    { "TaskBarAtTheTopPushesItDown", at96, { 0, 300, 1280, 724 }, { 227, 300 } },
+    { "MonitorLeftOfThePrimaryKeepsItsWorkArea", at96, { -1280, 0, 1280, 984 }, { -483, 285 } },
+    { "AsLargeAsTheWorkAreaFillsIt", at96, { 10, 20, 483, 318 }, { 10, 20 } },
+};
+
+class PlaceOnScreenTest : public testing::TestWithParam<PlaceCase>
+{
+};
+
+} // namespace
+
+TEST_P(PlaceOnScreenTest, KeepsTheWindowWholeInTheWorkArea)
+{
+    const PlaceCase c = GetParam();
+    const TPoint place = PlaceOnScreen({ 227, 285 }, c.window, c.workArea);
+    EXPECT_EQ(place, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PlaceOnScreenTest, testing::ValuesIn(placeCases),
+    [](const testing::TestParamInfo<PlaceCase> &c) { return std::string(c.param.name); });

@@ -21,15 +21,6 @@
 
 namespace {
 
-// The window's place in the client area of the window it lies in.
-TBounds boundsOf(HWND window)
-{
-    RECT r {};
-    GetWindowRect(window, &r);
-    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
-    return { r.left, r.top, r.right - r.left, r.bottom - r.top };
-}
-
 LOGFONTW fontOf(HWND window)
 {
     LOGFONTW font {};
@@ -116,10 +107,10 @@ TEST(MainWindowLayout, ControlsStandWhereTheLayoutPutsThemAtTheMeasuredTextHeigh
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(Utf8(WideOf(c.control->Name())));
-        EXPECT_EQ(boundsOf(c.control->Window()), scale(c.designed));
+        EXPECT_EQ(BoundsInParent(c.control->Window()), scale(c.designed));
         // As designed when the text is 13 pixels high, as with "MS Sans Serif" at 96 dpi.
         if (t == 13) {
-            EXPECT_EQ(boundsOf(c.control->Window()), c.designed);
+            EXPECT_EQ(BoundsInParent(c.control->Window()), c.designed);
         }
     }
     RECT client {};
@@ -138,7 +129,7 @@ TEST(MainWindowLayout, ControlsStandWhereTheLayoutPutsThemAtTheMeasuredTextHeigh
         form.PageControl1->Window(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     MapWindowPoints(
         form.PageControl1->Window(), form.Window(), reinterpret_cast<POINT *>(&area), 2);
-    EXPECT_EQ(boundsOf(form.TabSheet1->Window()),
+    EXPECT_EQ(BoundsInParent(form.TabSheet1->Window()),
         (TBounds { area.left, area.top + 2, area.right - area.left, area.bottom - area.top - 2 }));
     EXPECT_EQ(GetWindow(form.PageControl1->Window(), GW_HWNDPREV), form.TabSheet1->Window());
 
@@ -170,8 +161,6 @@ TEST(MainWindowLayout, WindowIsAFixedSizeTForm1WithMinimiseAndCloseOnly)
 
 TEST(MainWindowLayout, PageHasOneTabAndTheButtonsTheRowsCaptions)
 {
-    const int t = measuredTextHeight();
-    const TLayoutScale scale(t);
     TForm1 form;
     const HWND tabs = form.PageControl1->Window();
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 1);
@@ -185,9 +174,11 @@ TEST(MainWindowLayout, PageHasOneTabAndTheButtonsTheRowsCaptions)
     EXPECT_STREQ(tabText, L"- 1 -");
     EXPECT_FALSE(GetWindowLongW(tabs, GWL_STYLE) & (TCS_BUTTONS | TCS_MULTILINE | TCS_BOTTOM));
 
+    // The window font's size at the screen's resolution, as every font of the window.
+    const int pixels = WindowFontAt(TForm::PixelsPerInch()).PixelHeight;
     const LOGFONTW tabFont = fontOf(tabs);
     EXPECT_STREQ(tabFont.lfFaceName, L"MS Sans Serif");
-    EXPECT_EQ(tabFont.lfHeight, -scale(11));
+    EXPECT_EQ(tabFont.lfHeight, -pixels);
     EXPECT_EQ(tabFont.lfWeight, FW_BOLD);
 
     const TButton *buttons[] = { form.Button1, form.Button2, form.Button3, form.Button4 };
@@ -201,7 +192,7 @@ TEST(MainWindowLayout, PageHasOneTabAndTheButtonsTheRowsCaptions)
             form.TabSheet1->Font());
         const LOGFONTW font = fontOf(button);
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
-        EXPECT_EQ(font.lfHeight, -scale(11));
+        EXPECT_EQ(font.lfHeight, -pixels);
         EXPECT_EQ(font.lfWeight, FW_NORMAL);
         EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
     }
@@ -240,19 +231,20 @@ TEST(MainWindowLayout, ScalesWithTheTextHeight)
         RECT outer {};
         GetWindowRect(form.Window(), &outer);
         EXPECT_EQ(outer.left, 227) << "the position is not scaled";
-        EXPECT_EQ(boundsOf(form.PageControl1->Window()), scale(Layout::PageControl));
-        EXPECT_EQ(boundsOf(form.Image1->Window()), scale(Layout::Image));
-        EXPECT_EQ(boundsOf(form.Button2->Window()), scale(Layout::Buttons.at(1)));
-        EXPECT_EQ(boundsOf(form.Button4->Window()), scale(Layout::Buttons.at(3)));
-        EXPECT_EQ(fontOf(form.PageControl1->Window()).lfHeight, -scale(pixels));
-        EXPECT_EQ(fontOf(form.Button1->Window()).lfHeight, -scale(pixels));
+        EXPECT_EQ(BoundsInParent(form.PageControl1->Window()), scale(Layout::PageControl));
+        EXPECT_EQ(BoundsInParent(form.Image1->Window()), scale(Layout::Image));
+        EXPECT_EQ(BoundsInParent(form.Button2->Window()), scale(Layout::Buttons.at(1)));
+        EXPECT_EQ(BoundsInParent(form.Button4->Window()), scale(Layout::Buttons.at(3)));
+        // The fonts are the window font's size, which the text height already measures.
+        EXPECT_EQ(fontOf(form.PageControl1->Window()).lfHeight, -pixels);
+        EXPECT_EQ(fontOf(form.Button1->Window()).lfHeight, -pixels);
     }
 }
 
 TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
 {
     const TImage &image = *form->Image1;
-    const TBounds box = boundsOf(image.Window());
+    const TBounds box = BoundsInParent(image.Window());
     ASSERT_FALSE(image.Shown().empty()) << "the cover was not painted";
     const TSize drawn = image.ShownSize();
     EXPECT_EQ(drawn,
@@ -484,3 +476,52 @@ TEST_F(MainWindowTest, ClickingThePictureOrTheTabRunsNothing)
     EXPECT_TRUE(Entries(L"c:\\Qorvane").empty());
     EXPECT_TRUE(WaitForHandlerLines(1, 500).empty());
 }
+
+namespace {
+
+class MinimiseAndRestore : public MainWindowTest, public testing::WithParamInterface<const char *>
+{
+};
+
+} // namespace
+
+// Minimised with the minimise box and restored: the focus is where it was when the window went,
+// not where it was at an earlier deactivation (Button3 here) nor on the first control.
+TEST_P(MinimiseAndRestore, GivesTheFocusBackToTheControlThatHadIt)
+{
+    const HWND target = control(GetParam());
+    ASSERT_NE(target, nullptr);
+    Type({ VK_TAB });
+    Type({ VK_TAB });
+    Type({ VK_TAB });
+    const HWND other
+        = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
+            100, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetForegroundWindow(other);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
+    SetForegroundWindow(form->Window());
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
+    ASSERT_EQ(GetFocus(), form->Button3->Window());
+    DestroyWindow(other);
+
+    SendMessageW(form->Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    PumpMessages();
+    ASSERT_EQ(GetFocus(), target);
+
+    SendMessageW(form->Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(form->Window()) != FALSE; }));
+    PumpMessages(100);
+    SendMessageW(form->Window(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    SetForegroundWindow(form->Window());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !IsIconic(form->Window()) && GetActiveWindow() == form->Window(); }));
+    PumpMessages(100);
+    const TWinControl *focused = TWinControl::FromWindow(GetFocus());
+    EXPECT_EQ(GetFocus(), target) << "the focus is on "
+                                  << (focused ? Utf8(WideOf(focused->Name())) : "another window");
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, MinimiseAndRestore,
+    testing::Values("PageControl1", "Button1", "Button2", "Button3", "Button4"),
+    [](const testing::TestParamInfo<const char *> &c) { return std::string(c.param); });

@@ -199,21 +199,22 @@ TEST(ProgramResources, VersionSaysWhoMadeWhichVersionUnderWhichLicence)
     EXPECT_EQ(versionString(block, L"LegalCopyright"), "MIT License");
 }
 
-TEST(ProgramResources, ManifestAsksForCommonControls6AsInvokerAndSystemDpi)
+TEST(ProgramResources, ManifestAsksForCommonControls6AsInvokerAndEachMonitorsDpi)
 {
     const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), RT_MANIFEST);
     ASSERT_NE(found, nullptr);
     const std::string manifest(
         static_cast<const char *>(LockResource(LoadResource(nullptr, found))),
         SizeofResource(nullptr, found));
-    for (const char *part :
-        {
-            "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-            "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>", ">true</dpiAware>",
-            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
-            "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // 8
-            "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // 8.1
-            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // 10 and 11
-        })
+    for (const char *part : {
+             "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+             "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
+             // Per monitor on Windows 10 1703 and later, the system's resolution on Windows 7.
+             ">true/pm</dpiAware>", ">PerMonitorV2</dpiAwareness>",
+             "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", // Windows 7
+             "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", // 8
+             "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", // 8.1
+             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}", // 10 and 11
+         })
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }

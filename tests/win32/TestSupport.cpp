@@ -479,6 +479,14 @@ void Type(const Key &key)
     PumpMessages(60);
 }
 
+TBounds BoundsInParent(HWND window)
+{
+    RECT r {};
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT *>(&r), 2);
+    return { r.left, r.top, r.right - r.left, r.bottom - r.top };
+}
+
 Screenshot Capture(HWND window)
 {
     Screenshot shot;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "core/Geometry.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -122,6 +124,9 @@ struct Key
 // Sends the key through the system's input queue (SendInput) to the window that has the focus,
 // then dispatches what it caused.
 void Type(const Key &key);
+
+// The window's place in the client area of the window it lies in.
+TBounds BoundsInParent(HWND window);
 
 // The window's client area as the screen shows it, in 32-bit pixels (0x00RRGGBB), top row
 // first.

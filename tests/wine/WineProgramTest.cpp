@@ -15,11 +15,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -107,12 +110,15 @@ protected:
             GTEST_SKIP() << "no Windows build given (configure with "
                             "-DQORVANE_WINDOWS_BUILD_DIR=build-windows, as scripts/test does)";
         ASSERT_TRUE(std::filesystem::exists(program)) << program << " is not built";
-        ASSERT_TRUE(server.running()) << "Xvfb did not start";
+        server.emplace(screen);
+        ASSERT_TRUE(server->running()) << "Xvfb did not start";
+        display.emplace(server->display());
         char folder[] = "/tmp/qorvane-wine-XXXXXX";
         ASSERT_NE(::mkdtemp(folder), nullptr);
         root = folder;
         prefix.emplace(QORVANE_WINE_PREFIX_SCRIPT, QORVANE_WINE_TEMPLATE,
-            WindowsBuild + "/testkit/win32/open-logger.exe", root + "/prefix", server.display());
+            WindowsBuild + "/testkit/win32/open-logger.exe", root + "/prefix", server->display(),
+            pixelsPerInch);
         ASSERT_TRUE(prefix->ready()) << "the Wine prefix could not be made";
         documents = prefix->driveC() + "/Qorvane";
     }
@@ -131,9 +137,9 @@ protected:
     {
         pid = prefix->start({ program });
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(waitFor([&] { return !display.findWindows("Qorvane").empty(); }))
+        ASSERT_TRUE(waitFor([&] { return !display->findWindows("Qorvane").empty(); }))
             << "the main window did not appear";
-        window = display.findWindows("Qorvane").front();
+        window = display->findWindows("Qorvane").front();
         ASSERT_TRUE(waitFor([&] { return query("Qorvane").size() > 4; })) << "no controls";
         for (const Control &c : query("Qorvane")) {
             if (c.className == "Button")
@@ -172,7 +178,7 @@ protected:
     // Waits for the error box and reads what it says; presses its OK button with the mouse.
     std::string answerErrorBox()
     {
-        if (!waitFor([&] { return !display.findWindows("qorvane").empty(); }))
+        if (!waitFor([&] { return !display->findWindows("qorvane").empty(); }))
             return "(no error box)";
         std::string text;
         std::optional<Control> ok;
@@ -189,7 +195,7 @@ protected:
             return "(no OK button in the box)";
         xdotool({ "mousemove", std::to_string((ok->left + ok->right) / 2),
             std::to_string((ok->top + ok->bottom) / 2), "click", "1" });
-        EXPECT_TRUE(waitFor([&] { return display.findWindows("qorvane").empty(); }))
+        EXPECT_TRUE(waitFor([&] { return display->findWindows("qorvane").empty(); }))
             << "the error box stayed";
         return text;
     }
@@ -197,14 +203,17 @@ protected:
     // Closing the window ends the program with exit code 0.
     void closeAndExpectCode0()
     {
-        ASSERT_TRUE(display.closeWindow(window));
+        ASSERT_TRUE(display->closeWindow(window));
         EXPECT_EQ(WaitForExit(pid, 30000), 0);
         pid = -1;
     }
 
     const std::string program = WindowsBuild + "/qorvane.exe";
-    const Xvfb server;
-    const XDisplay display { server.display() };
+    // The screen's size and the resolution of the prefix, which a test may set before SetUp.
+    std::string screen = "1280x1024x24";
+    int pixelsPerInch = 0;
+    std::optional<Xvfb> server;
+    std::optional<XDisplay> display;
     std::string root;
     std::optional<WinePrefix> prefix;
     std::string documents;
@@ -296,3 +305,125 @@ TEST_F(WineProgramTest, FileInThePlaceOfTheFolderGivesTheErrorAndTheWindowGoesOn
         << handlerLog();
     closeAndExpectCode0();
 }
+
+// Without an application for ".doc" files, the shell's own answer comes up: the press never goes
+// unanswered.
+TEST_F(WineProgramTest, WithoutADocApplicationTheShellSaysSoAndTheDocumentIsWritten)
+{
+    std::string ignored;
+    ASSERT_EQ(prefix->run({ "reg", "delete", "HKCR\\.doc", "/f" }, &ignored), 0);
+    startProgram();
+    const TDocumentEntry &entry = DocumentCatalogue.Row(2);
+    const std::string source = readFile(std::string(QORVANE_SOURCE_DIR) + "/resources/documents/"
+        + ToUtf8(entry.ResourceName) + ".doc");
+    ASSERT_TRUE(clickButton(2));
+
+    std::string said;
+    std::optional<Control> ok;
+    EXPECT_TRUE(waitFor([&] {
+        for (const Control &c : query("Error")) {
+            if (c.className == "Static" && !c.text.empty())
+                said = c.text;
+            if (c.className == "Button" && c.text == "OK")
+                ok = c;
+        }
+        return ok.has_value();
+    })) << "no window of the shell's answered the press";
+    EXPECT_EQ(said, "There is no Windows program configured to open this type of file.");
+    EXPECT_EQ(readFile(documents + "/" + ToUtf8(entry.FileName)), source);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(xdotool({ "mousemove", std::to_string((ok->left + ok->right) / 2),
+        std::to_string((ok->top + ok->bottom) / 2), "click", "1" }));
+    EXPECT_TRUE(waitFor([&] { return display->findWindows("Error").empty(); }));
+    EXPECT_EQ(handlerLog(), "");
+    closeAndExpectCode0();
+}
+
+namespace {
+
+struct ScreenCase
+{
+    const char *name;
+    const char *screen;
+    int width;
+    int height;
+    int pixelsPerInch;
+};
+
+void PrintTo(const ScreenCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const ScreenCase screenCases[] = {
+    { "FitsAndStaysAt227x285", "1280x1024x24", 1280, 1024, 96 },
+    { "Small640x480Screen", "640x480x24", 640, 480, 96 },
+    { "Laptop1366x768At150Percent", "1366x768x24", 1366, 768, 144 },
+    { "Screen800x600At200PercentIsSmallerThanTheWindow", "800x600x24", 800, 600, 192 },
+};
+
+class WindowsProgramOnTheScreen : public WineProgramTest,
+                                  public testing::WithParamInterface<ScreenCase>
+{
+protected:
+    void SetUp() override
+    {
+        screen = GetParam().screen;
+        pixelsPerInch = GetParam().pixelsPerInch;
+        WineProgramTest::SetUp();
+    }
+
+    // The window's outer rectangle on the X screen, frame included (Wine draws it).
+    std::optional<std::array<int, 4>> outerRectangle() const
+    {
+        std::string output;
+        if (RunProgram({ "xdotool", "getwindowgeometry", std::to_string(window) },
+                &prefix->environment(), &output, 30000)
+            != 0)
+            return std::nullopt;
+        std::array<int, 4> r {};
+        const std::size_t position = output.find("Position: ");
+        const std::size_t geometry = output.find("Geometry: ");
+        if (position == std::string::npos || geometry == std::string::npos
+            || std::sscanf(output.c_str() + position, "Position: %d,%d", &r[0], &r[1]) != 2
+            || std::sscanf(output.c_str() + geometry, "Geometry: %dx%d", &r[2], &r[3]) != 2)
+            return std::nullopt;
+        return r;
+    }
+};
+
+} // namespace
+
+// At (227, 285) when the whole window fits there; else moved the least distance that keeps it
+// whole on the screen, or to its top-left corner when it is larger.
+TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
+{
+    const ScreenCase &c = GetParam();
+    startProgram();
+    const auto outer = outerRectangle();
+    ASSERT_TRUE(outer);
+    const auto [left, top, width, height] = *outer;
+    RecordProperty("Outer", std::to_string(width) + "x" + std::to_string(height));
+    const int expectedLeft = width > c.width ? 0 : std::min(227, c.width - width);
+    const int expectedTop = height > c.height ? 0 : std::min(285, c.height - height);
+    EXPECT_EQ(left, expectedLeft);
+    EXPECT_EQ(top, expectedTop);
+    if (c.pixelsPerInch == 96 && c.width >= 1280) {
+        EXPECT_EQ(left, 227);
+        EXPECT_EQ(top, 285);
+    }
+    // The last button can be pressed where it stands.
+    const Control &last = buttons.back();
+    EXPECT_LE(last.bottom, c.height);
+    EXPECT_LE(last.right, c.width);
+    ASSERT_TRUE(clickButton(4));
+    const TDocumentEntry &entry = DocumentCatalogue.Row(4);
+    EXPECT_TRUE(waitFor([&] {
+        return handlerLog().find(ToUtf8(entry.FileName)) != std::string::npos;
+    })) << "handler log: "
+        << handlerLog();
+    closeAndExpectCode0();
+}
+
+INSTANTIATE_TEST_SUITE_P(WineScreens, WindowsProgramOnTheScreen, testing::ValuesIn(screenCases),
+    [](const testing::TestParamInfo<ScreenCase> &c) { return std::string(c.param.name); });

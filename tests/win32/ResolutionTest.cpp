@@ -1,0 +1,246 @@
+// SPDX-License-Identifier: MIT
+// The window at the screen resolution of the test's Wine prefix (the registry's LogPixels,
+// QORVANE_TEST_DPI), as a user there sees it: every caption readable inside its control.
+#include "platform/TButton.h"
+#include "platform/TImage.h"
+#include "platform/TPageControl.h"
+#include "platform/TTabSheet.h"
+#include "TestSupport.h"
+#include "tests/shared/Printing.h"
+#include "ui/Layout.h"
+#include "ui/LayoutScale.h"
+#include "ui/TForm1.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr int PrefixDpi = QORVANE_TEST_DPI;
+
+TSize clientSizeOf(HWND window)
+{
+    RECT r {};
+    GetClientRect(window, &r);
+    return { r.right, r.bottom };
+}
+
+HFONT fontHandleOf(HWND window)
+{
+    return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+}
+
+TFontSpec fontOf(HWND window, std::wstring &face)
+{
+    LOGFONTW font {};
+    GetObjectW(fontHandleOf(window), sizeof font, &font);
+    face = font.lfFaceName;
+    return { u"", -font.lfHeight, font.lfWeight >= FW_BOLD };
+}
+
+// The extent of the text as the control draws it, in the font it really uses.
+SIZE extentIn(HWND window, const std::wstring &text)
+{
+    const HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, fontHandleOf(window));
+    SIZE extent {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return extent;
+}
+
+std::wstring textOf(HWND window)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+void show(const TForm1 &form)
+{
+    ShowWindow(form.Window(), SW_SHOWNOACTIVATE);
+    UpdateWindow(form.Window());
+    PumpMessages(100);
+}
+
+// A window font of another text height than 13 at the same resolution, as where "MS Sans Serif"
+// resolves to another face; nothing for the window font at the screen's resolution itself.
+struct FaceCase
+{
+    const char *name;
+    std::optional<int> pixels;
+};
+
+void PrintTo(const FaceCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const FaceCase faceCases[] = {
+    { "AtTheScreensResolution", std::nullopt },
+    { "SmallerFace", 8 },
+    { "LargerFace", 15 },
+    { "MuchLargerFace", 20 },
+};
+
+class WindowAtTheResolution : public PrefixTest, public testing::WithParamInterface<FaceCase>
+{
+};
+
+} // namespace
+
+TEST(PrefixResolution, IsTheOneTheTestAsksFor)
+{
+    EXPECT_EQ(TForm::PixelsPerInch(), PrefixDpi);
+}
+
+TEST_P(WindowAtTheResolution, ShowsEveryCaptionWholeInsideItsControl)
+{
+    const FaceCase &c = GetParam();
+    // The other faces' heights are given at 96 dpi.
+    const TFontSpec windowFont = c.pixels
+        ? TFontSpec { Layout::WindowFont.Name, MulDiv(*c.pixels, PrefixDpi, 96), false }
+        : WindowFontAt(PrefixDpi);
+    const int t = TForm::TextHeight(windowFont);
+    RecordProperty("TextHeight", t);
+    if (c.pixels) {
+        ASSERT_NE(t, 13) << "pick a font of another text height";
+    }
+    const auto form = c.pixels ? std::make_unique<TForm1>(windowFont) : std::make_unique<TForm1>();
+    show(*form);
+
+    // Every font is the window font's size: grown with the resolution once, not again with the
+    // text height that the layout grows by.
+    std::wstring face;
+    EXPECT_EQ(fontOf(form->PageControl1->Window(), face).PixelHeight, windowFont.PixelHeight);
+    EXPECT_TRUE(fontOf(form->PageControl1->Window(), face).Bold);
+    for (TButton *button : { form->Button1, form->Button2, form->Button3, form->Button4 }) {
+        SCOPED_TRACE(Utf8(WideOf(button->Name())));
+        const HWND window = button->Window();
+        EXPECT_EQ(fontOf(window, face).PixelHeight, windowFont.PixelHeight);
+        EXPECT_EQ(face, L"MS Sans Serif");
+        // A push button draws a frame of 2 pixels and, inside it, the focus rectangle 1 pixel
+        // further in: the caption keeps clear of both.
+        const SIZE extent = extentIn(window, textOf(window));
+        const TSize size = clientSizeOf(window);
+        EXPECT_LE(extent.cx, size.Width - 2 * 3)
+            << "the caption is " << extent.cx << " pixels wide in a button " << size.Width
+            << " wide";
+        EXPECT_LE(extent.cy, size.Height - 2 * 2)
+            << "the caption is " << extent.cy << " pixels high in a button " << size.Height
+            << " high";
+    }
+
+    // "- 1 -" in its tab, and the tab row leaves the page room for every control on it.
+    const HWND tabs = form->PageControl1->Window();
+    RECT tab {};
+    ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab)));
+    const SIZE tabText = extentIn(tabs, L"- 1 -");
+    EXPECT_LE(tabText.cx, tab.right - tab.left - 2 * 3);
+    EXPECT_LE(tabText.cy, tab.bottom - tab.top - 2);
+    const TSize page = clientSizeOf(form->TabSheet1->Window());
+    for (TWinControl *control :
+        { static_cast<TWinControl *>(form->Button4), static_cast<TWinControl *>(form->Image1) }) {
+        const TBounds b = BoundsInParent(control->Window());
+        EXPECT_LE(b.Top + b.Height, page.Height) << Utf8(WideOf(control->Name())) << " is cut";
+        EXPECT_LE(b.Left + b.Width, page.Width) << Utf8(WideOf(control->Name())) << " is cut";
+    }
+
+    // The cover in its scaled box, never larger than its own 261 x 384.
+    const TBounds box = BoundsInParent(form->Image1->Window());
+    const TBounds fit = ProportionalRect({ 261, 384 }, { box.Width, box.Height });
+    EXPECT_EQ(form->Image1->ShownSize(), (TSize { fit.Width, fit.Height }));
+    if (PrefixDpi == 96 && !c.pixels) {
+        EXPECT_EQ(clientSizeOf(form->Window()), (TSize { 477, 289 }));
+        EXPECT_EQ(form->Image1->ShownSize(), (TSize { 147, 217 }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, WindowAtTheResolution, testing::ValuesIn(faceCases),
+    [](const testing::TestParamInfo<FaceCase> &c) { return std::string(c.param.name); });
+
+namespace {
+
+// What a user sees of the window: its client area, each control's place and font, the page,
+// and the picture as drawn.
+struct Look
+{
+    TSize client;
+    std::vector<TBounds> places;
+    std::vector<TFontSpec> fonts;
+    std::vector<std::wstring> faces;
+    TSize picture;
+};
+
+Look lookOf(const TForm1 &form)
+{
+    Look look;
+    look.client = clientSizeOf(form.Window());
+    for (TWinControl *control :
+        std::initializer_list<TWinControl *> { form.PageControl1, form.TabSheet1, form.Button1,
+            form.Button2, form.Button3, form.Button4, form.Image1 }) {
+        look.places.push_back(BoundsInParent(control->Window()));
+        std::wstring face;
+        look.fonts.push_back(fontOf(control->Window(), face));
+        look.faces.push_back(face);
+    }
+    look.picture = form.Image1->ShownSize();
+    return look;
+}
+
+void expectSameLook(const Look &got, const Look &expected)
+{
+    EXPECT_EQ(got.client, expected.client);
+    ASSERT_EQ(got.places.size(), expected.places.size());
+    for (std::size_t i = 0; i < got.places.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got.places.at(i), expected.places.at(i));
+        EXPECT_EQ(got.fonts.at(i).PixelHeight, expected.fonts.at(i).PixelHeight);
+        EXPECT_EQ(got.fonts.at(i).Bold, expected.fonts.at(i).Bold);
+        EXPECT_EQ(got.faces.at(i), expected.faces.at(i));
+    }
+    EXPECT_EQ(got.picture, expected.picture);
+}
+
+class ResolutionChange : public PrefixTest
+{
+};
+
+} // namespace
+
+// The system tells the window that it is now on a monitor of another resolution, and where to
+// go: it looks as a window started at that resolution does, and back again.
+TEST_F(ResolutionChange, LaysTheWindowOutAsIfItHadStartedThere)
+{
+    TForm1 form;
+    show(form);
+    const Look atStart = lookOf(form);
+    const int other = PrefixDpi == 144 ? 96 : 144;
+    for (const int dpi : { other, PrefixDpi }) {
+        SCOPED_TRACE(dpi);
+        RECT suggested { 300, 200, 900, 700 };
+        SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+            reinterpret_cast<LPARAM>(&suggested));
+        UpdateWindow(form.Window());
+        PumpMessages(100);
+        RECT outer {};
+        GetWindowRect(form.Window(), &outer);
+        EXPECT_EQ(outer.left, 300) << "the suggested place";
+        EXPECT_EQ(outer.top, 200);
+
+        if (dpi == PrefixDpi) {
+            expectSameLook(lookOf(form), atStart);
+        } else {
+            // Built as the window is at the start on a screen of that resolution.
+            const TForm1 there(WindowFontAt(dpi));
+            show(there);
+            expectSameLook(lookOf(form), lookOf(there));
+        }
+    }
+}
