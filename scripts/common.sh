@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# Shared by scripts/run and scripts/test: installs the Debian packages the build needs.
+# Shared by scripts/run, scripts/test and scripts/release: installs the Debian packages the build needs.
 
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -32,11 +32,15 @@ enable_i386() {
 # What building and running the program need: scripts/run installs these alone.
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpeg-dev libglib2.0-dev
   fonts-dejavu-core shared-mime-info)
-# What the tests and benchmarks add. xdg-utils and libfile-mimeinfo-perl: the opener
-# benchmark's comparison with xdg-open.
-test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreoffice-writer-nogui dpkg-dev
+# A release: the Windows installer (wixl), the signatures (osslsigncode), the .deb (dpkg-dev), the
+# commit's time (git).
+release_packages=(wixl osslsigncode dpkg-dev git)
+# What the tests and benchmarks add. xdg-utils and libfile-mimeinfo-perl: the opener benchmark's
+# comparison with xdg-open. The release's tests read installers back (msitools), name differing
+# bytes (diffoscope) and make a throwaway signing certificate (openssl).
+test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreoffice-writer-nogui
   desktop-file-utils appstream lintian weston qt6-wayland dbus-daemon at-spi2-core mmdebstrap xdg-utils
-  libfile-mimeinfo-perl)
+  libfile-mimeinfo-perl "${release_packages[@]}" msitools diffoscope openssl)
 # The 32-bit Windows build and its tests under Wine: wine32 alone gives a 32-bit prefix, which is
 # all a 32-bit program needs. fonts-wine (only recommended) holds Wine's Tahoma, MS Sans Serif and
 # Marlett (the caption buttons); Wine does not look for them there, so a test prefix needs copies in
