@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "IconImages.h"
 #include "LowerCase.h"
+#include "SharedButtonIcons.h"
 #include "TControl.h"
 #include "TResourceStream.h"
 #include "core/ErrorBoxText.h"
@@ -12,7 +13,6 @@
 #include "core/Title.h"
 #include "core/Utf.h"
 
-#include <QAbstractButton>
 #include <QBuffer>
 #include <QImageReader>
 #include <QMessageBox>
@@ -227,15 +227,7 @@ void TApplication::ShowException(const Exception &error)
         QtString(ForDisplay(ErrorBoxText(error.Message()))), QMessageBox::Ok, active);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
-    // Every box gets a new icon for its OK button from the style, and Qt's pixmap cache keeps
-    // each one's pixmap once it is painted, some 2 KB a box. Before it is painted it is swapped
-    // for the first box's icon, which is then the only one in the cache.
-    if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
-        if (m_okIcon.isNull())
-            m_okIcon = ok->icon();
-        else
-            ok->setIcon(m_okIcon);
-    }
+    SharedButtonIcons::Apply(*box);
     box->exec();
     delete box.data();
 

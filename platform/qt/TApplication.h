@@ -69,8 +69,6 @@ private:
     // Where the last error box gave the activation and the focus back to.
     QPointer<QWidget> m_returnWindow;
     QPointer<QWidget> m_returnFocus;
-    // The OK button's icon of the first error box, for all that follow.
-    QIcon m_okIcon;
     bool m_terminated = false;
     bool m_running = false;
 };
