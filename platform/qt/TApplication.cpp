@@ -5,6 +5,7 @@
 #include "FileSystem.h"
 #include "IconImages.h"
 #include "LowerCase.h"
+#include "SessionEndSignals.h"
 #include "SharedButtonIcons.h"
 #include "TControl.h"
 #include "TResourceStream.h"
@@ -141,8 +142,10 @@ QIcon IconFromResource(std::u16string_view name, std::u16string_view type)
 
 TApplication::TApplication(int &argc, char **argv)
 {
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr) {
         m_ownQt = startQt(argc, argv);
+        m_sessionEnd = std::make_unique<SessionEndSignals>();
+    }
     m_previousName = QCoreApplication::applicationName();
     m_previousIcon = QApplication::windowIcon();
 

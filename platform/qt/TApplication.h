@@ -12,6 +12,7 @@
 #include <vector>
 
 class Exception;
+class SessionEndSignals;
 
 // The icon held in the executable's resource of that name and type; the style's generic icon
 // when there is no such resource or it cannot be read as an image.
@@ -60,6 +61,8 @@ private:
     void adopt(QWidget *form);
 
     std::unique_ptr<QApplication> m_ownQt;
+    // Only the program's own Qt: a test's process keeps its signals.
+    std::unique_ptr<SessionEndSignals> m_sessionEnd;
     QString m_previousName;
     QIcon m_previousIcon;
     QString m_title;
