@@ -6,22 +6,18 @@
 //
 //   qorvane_bench_startup --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
 
+#include "BenchSubject.h"
+#include "FirstPaintLaunch.h"
 #include "testkit/ChildProcess.h"
-#include "testkit/Median.h"
 #include "testkit/XDisplay.h"
 #include "testkit/Xvfb.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,33 +25,23 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto WindowTimeout = std::chrono::seconds(10);
 // Long enough for what the program does right after its first paint.
 constexpr auto Settle = std::chrono::milliseconds(300);
-constexpr const char *Caption = "Qorvane";
 // A point of the form's client area left of the page control, painted with the button face.
 constexpr int ProbeX = 3;
 constexpr int ProbeY = 3;
 
-struct Subject
-{
-    const char *label;
-    const char *path;
-    std::vector<double> seconds;
-    std::vector<double> residentKib;
-    std::string failure;
-};
-
-struct Launch
-{
-    double seconds;
-    double residentKib;
+// The time to the first paint (in seconds) and the resident memory after the settle.
+enum Measure { Time, Resident };
+const std::vector<BenchMeasure> Measures = {
+    { "first paint", "ms", 1, 1e3 },
+    { "VmRSS", "KiB", 0, 1, "rss_KiB" },
 };
 
 const XDisplay *display = nullptr;
@@ -72,78 +58,18 @@ double residentKib(pid_t pid)
     return 0;
 }
 
-std::optional<Launch> launch(Subject &subject)
+std::optional<std::vector<double>> launch(BenchSubject &subject, const std::string &path)
 {
-    const Clock::time_point start = Clock::now();
-    const pid_t pid = SpawnProgram({ subject.path }, &childEnvironment);
-    if (pid < 0) {
-        subject.failure = subject.path + std::string(" could not be started");
+    const std::optional<FirstPaintLaunch> painted = LaunchToFirstPaint(
+        *display, subject, [&] { return SpawnProgram({ path }, &childEnvironment); }, ProbeX,
+        ProbeY, WindowTimeout);
+    if (!painted)
         return std::nullopt;
-    }
-
-    std::uint64_t window = 0;
-    const XDisplay::FirstPaint paint
-        = display->waitForFirstPaint(Caption, ProbeX, ProbeY, pid, WindowTimeout, &window);
-    const Clock::time_point painted = Clock::now();
-    if (paint == XDisplay::FirstPaint::Exited) {
-        subject.failure = std::string(subject.label) + " exited without painting a window "
-            + "captioned \"" + Caption + "\"";
-        return std::nullopt;
-    }
-    if (paint == XDisplay::FirstPaint::TimedOut) {
-        StopChild(pid);
-        subject.failure = std::string(subject.label) + " painted no window captioned \"" + Caption
-            + "\" within 10 s";
-        return std::nullopt;
-    }
-
     std::this_thread::sleep_for(Settle);
-    const double resident = residentKib(pid);
-    StopChild(pid);
-    display->waitUntilGone(Caption, std::chrono::seconds(2));
-    return Launch { std::chrono::duration<double>(painted - start).count(), resident };
-}
-
-void BM_Startup(benchmark::State &state, Subject *subject)
-{
-    if (!subject->failure.empty()) {
-        state.SkipWithError(subject->failure.c_str());
-        return;
-    }
-    double residentBytes = 0;
-    for (auto _ : state) {
-        const std::optional<Launch> measured = launch(*subject);
-        if (!measured) {
-            state.SkipWithError(subject->failure.c_str());
-            break;
-        }
-        state.SetIterationTime(measured->seconds);
-        residentBytes += measured->residentKib * 1024;
-        subject->seconds.push_back(measured->seconds);
-        subject->residentKib.push_back(measured->residentKib);
-    }
-    state.counters["rss"] = benchmark::Counter(
-        residentBytes, benchmark::Counter::kAvgIterations, benchmark::Counter::kIs1024);
-}
-
-void printSummary(const Subject &floor, const Subject &program)
-{
-    std::printf("\n%-14s %12s %12s %9s\n", "", "first paint", "VmRSS", "launches");
-    for (const Subject *subject : { &floor, &program }) {
-        if (subject->seconds.empty())
-            std::printf("%-14s skipped: %s\n", subject->label,
-                subject->failure.empty() ? "not run" : subject->failure.c_str());
-        else
-            std::printf("%-14s %9.1f ms %8.0f KiB %9zu\n", subject->label,
-                Median(subject->seconds) * 1e3, Median(subject->residentKib),
-                subject->seconds.size());
-    }
-    if (floor.seconds.empty() || program.seconds.empty())
-        return;
-    std::printf("time, qorvane / floor:   %.3f (goal: at most 1.10)\n",
-        Median(program.seconds) / Median(floor.seconds));
-    std::printf("memory, qorvane - floor: %.0f KiB (goal: at most 1536 KiB)\n",
-        Median(program.residentKib) - Median(floor.residentKib));
+    const double resident = residentKib(painted->pid);
+    StopChild(painted->pid);
+    display->waitUntilGone("Qorvane", std::chrono::seconds(2));
+    return std::vector<double> { painted->seconds, resident };
 }
 
 } // namespace
@@ -188,23 +114,23 @@ int main(int argc, char *argv[])
     if (const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
         childEnvironment.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
 
-    Subject floor { "floor window", QORVANE_FLOOR_WINDOW, {}, {}, {} };
-    Subject program { "qorvane", QORVANE_PROGRAM, {}, {}, {} };
-    // One unmeasured launch each, to warm the caches and to find out whether the window shows.
-    for (Subject *subject : { &floor, &program }) {
-        if (!launch(*subject))
-            std::fprintf(stderr, "skipping %s: %s\n", subject->label, subject->failure.c_str());
-    }
-
-    benchmark::RegisterBenchmark("BM_Startup/floor_window", BM_Startup, &floor)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_Startup/qorvane", BM_Startup, &program)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    BenchSubject floor("floor window", Measures);
+    BenchSubject program("qorvane", Measures);
+    // Each is launched once unmeasured first, which warms the caches.
+    for (auto [subject, name, executable] : {
+             std::tuple(&floor, "BM_Startup/floor_window", std::string(QORVANE_FLOOR_WINDOW)),
+             std::tuple(&program, "BM_Startup/qorvane", std::string(QORVANE_PROGRAM)),
+         })
+        subject
+            ->Register(
+                name, Time, [executable](BenchSubject &self) { return launch(self, executable); },
+                true)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    printSummary(floor, program);
+    BenchSubject::PrintMedians("launches", { &floor, &program });
+    BenchSubject::PrintRatio("time", program, floor, Time, "at most 1.10");
+    BenchSubject::PrintDifference("memory", program, floor, Resident, "at most 1536 KiB");
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -19,6 +19,9 @@
 #endif
 
 class Exception;
+#ifndef _WIN32
+class SessionEndSignals;
+#endif
 
 // The application object: the title the windows and error boxes carry (on Linux with the
 // program's icon), the forms it owns, the event loop, and the one place where errors are shown.
@@ -90,6 +93,8 @@ public:
 
 private:
     std::unique_ptr<QApplication> m_ownQt;
+    // Only the program's own Qt: a test's process keeps its signals.
+    std::unique_ptr<SessionEndSignals> m_sessionEnd;
     QString m_previousName;
     QIcon m_previousIcon;
     QIcon m_icon;
@@ -98,8 +103,6 @@ private:
     // Where the last error box gave the activation and the focus back to.
     QPointer<QWidget> m_returnWindow;
     QPointer<QWidget> m_returnFocus;
-    // The OK button's icon of the first error box, for all that follow.
-    QIcon m_okIcon;
 #endif
 };
 

@@ -2,6 +2,7 @@
 #include "ShellOpenNotice.h"
 
 #include "GioLibrary.h"
+#include "SharedButtonIcons.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -64,6 +65,7 @@ ShellOpenNotice::ShellOpenNotice(QWidget *owner, const QString &fileName, const 
     setAttribute(Qt::WA_DeleteOnClose);
     m_showInFolder = addButton(QStringLiteral("&Show in Folder"), QMessageBox::ActionRole);
     setDefaultButton(addButton(QMessageBox::Close));
+    SharedButtonIcons::Apply(*this);
     connect(m_showInFolder, &QPushButton::clicked, this, [this] { ShowInFolder(m_fileName); });
 }
 

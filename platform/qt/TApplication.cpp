@@ -6,13 +6,14 @@
 #include "LowerCase.h"
 #include "NativeText.h"
 #include "ResourceIcon.h"
+#include "SessionEndSignals.h"
+#include "SharedButtonIcons.h"
 #include "core/ResourceName.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
 #include "core/Title.h"
 #include "core/Utf.h"
 
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -108,8 +109,10 @@ std::unique_ptr<QApplication> startQt(int &argc, char **argv)
 
 TApplication::TApplication(int &argc, char **argv)
 {
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr) {
         m_ownQt = startQt(argc, argv);
+        m_sessionEnd = std::make_unique<SessionEndSignals>();
+    }
     m_previousName = QCoreApplication::applicationName();
     m_previousIcon = QApplication::windowIcon();
 
@@ -199,15 +202,7 @@ void TApplication::ShowException(const Exception &error)
         QtString(ForDisplay(ErrorBoxText(error.Message()))), QMessageBox::Ok, active);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
-    // Every box gets a new icon for its OK button from the style, and Qt's pixmap cache keeps
-    // each one's pixmap once it is painted, some 2 KB a box. Before it is painted it is swapped
-    // for the first box's icon, which is then the only one in the cache.
-    if (QAbstractButton *ok = box->button(QMessageBox::Ok)) {
-        if (m_okIcon.isNull())
-            m_okIcon = ok->icon();
-        else
-            ok->setIcon(m_okIcon);
-    }
+    SharedButtonIcons::Apply(*box);
     box->exec();
     delete box.data();
 

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <csignal>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -503,3 +505,68 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
 
 INSTANTIATE_TEST_SUITE_P(Screens, OnTheScreen, testing::ValuesIn(screenCases),
     [](const testing::TestParamInfo<ScreenCase> &c) { return std::string(c.param.name); });
+
+// The end of the session (logout, a terminal's Ctrl+C or hang-up) while the window, the error
+// box or the notice is open: the program ends as the close button ends it, its windows closed,
+// with exit code 0, not killed by the signal.
+TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
+{
+    for (const char *tool : { "Xvfb", "xdotool" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    // A session starts its programs with the signals' default actions; one ignored here would
+    // stay ignored in the program (as nohup asks).
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT })
+        std::signal(signal, SIG_DFL);
+    enum class Open { Window, ErrorBox, Notice };
+    const struct
+    {
+        Open open;
+        const char *what;
+    } states[] = {
+        { Open::Window, "the window alone" },
+        { Open::ErrorBox, "the error box" },
+        { Open::Notice, "the notice" },
+    };
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    for (const auto &state : states) {
+        for (const int signal : { SIGTERM, SIGHUP, SIGINT }) {
+            SCOPED_TRACE(std::string(state.what) + ", signal " + std::to_string(signal));
+            const Xvfb server;
+            ASSERT_TRUE(server.running()) << "Xvfb did not start";
+            const QString display = QString::fromStdString(server.display());
+            const TemporaryHome home;
+            // No application for Word documents: a press that writes shows the notice.
+            const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+            const QProcessEnvironment environment
+                = folders.environment(display, home.path(), false);
+            const Desktop desktop(display, environment);
+            if (state.open == Open::ErrorBox) {
+                ASSERT_TRUE(QDir().mkpath(targetPath(entry)));
+            }
+
+            RunningProgram running(executable, environment);
+            QProcess &program = running.process;
+            ASSERT_TRUE(program.waitForStarted());
+            const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
+            ASSERT_NE(window, 0u) << "the main window did not appear";
+            QString box;
+            if (state.open != Open::Window) {
+                box = state.open == Open::ErrorBox ? QStringLiteral("qorvane")
+                                                   : QFileInfo(targetPath(entry)).fileName();
+                ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
+                ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
+                ASSERT_NE(desktop.waitForWindow(box), 0u) << "the box did not come up";
+            }
+
+            ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+            ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+            EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal";
+            EXPECT_EQ(program.exitCode(), 0);
+            EXPECT_TRUE(desktop.windowGone(QStringLiteral("Qorvane")));
+            if (!box.isEmpty()) {
+                EXPECT_TRUE(desktop.windowGone(box));
+            }
+        }
+    }
+}
