@@ -22,7 +22,7 @@
 #ifdef _WIN32
 class TImage : public TWinControl
 #else
-class TImage : public TControl<QWidget>
+class TImage : public QWidget, public TWinControl
 #endif
 {
 #ifndef _WIN32

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "platform/TForm.h"
 #include "platform/TImage.h"
 #include "platform/TResourceStream.h"
 #include "platform/qt/TJPEGImage.h"
@@ -285,7 +286,7 @@ struct Scene
     QImage grab() { return parent.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     static constexpr QPoint margin { 24, 16 };
-    QWidget parent;
+    TForm parent { u"Scene" };
     TImage image { &parent };
 };
 } // namespace
