@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TForm.h"
 #include "platform/TImage.h"
+#include "platform/TJPEGImage.h"
 #include "platform/TResourceStream.h"
-#include "platform/qt/TJPEGImage.h"
 #include "tests/shared/DamagedPictures.h"
 
 #include <QBuffer>
