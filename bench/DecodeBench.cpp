@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the cover costs at its first paint, against the least any decoder of it must do.
 
+#include "platform/TJPEGImage.h"
 #include "platform/TResourceStream.h"
-#include "platform/qt/TJPEGImage.h"
 
 #include <chrono>
 #include <cstdio>

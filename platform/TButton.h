@@ -20,7 +20,7 @@
 #ifdef _WIN32
 class TButton : public TWinControl
 #else
-class TButton : public TControl<QPushButton>
+class TButton : public QPushButton, public TWinControl
 #endif
 {
 #ifndef _WIN32

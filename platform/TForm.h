@@ -25,7 +25,7 @@
 #ifdef _WIN32
 class TForm : public TWinControl
 #else
-class TForm : public TControl<QWidget>
+class TForm : public QWidget, public TWinControl
 #endif
 {
 #ifndef _WIN32

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/TJPEGImage.h"
 #include "platform/TWinControl.h"
 
 #ifdef _WIN32
-#include "platform/win32/TJPEGImage.h"
-
 #include <cstdint>
 #include <vector>
 #else
-#include "platform/qt/TJPEGImage.h"
-
 #include <QImage>
 #include <QWidget>
 #endif
@@ -22,7 +19,7 @@
 #ifdef _WIN32
 class TImage : public TWinControl
 #else
-class TImage : public TControl<QWidget>
+class TImage : public QWidget, public TWinControl
 #endif
 {
 #ifndef _WIN32

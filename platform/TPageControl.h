@@ -16,7 +16,7 @@ class TTabSheet;
 #ifdef _WIN32
 class TPageControl : public TWinControl
 #else
-class TPageControl : public TControl<QTabWidget>
+class TPageControl : public QTabWidget, public TWinControl
 #endif
 {
 #ifndef _WIN32

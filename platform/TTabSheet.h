@@ -16,7 +16,7 @@ class TPageControl;
 #ifdef _WIN32
 class TTabSheet : public TWinControl
 #else
-class TTabSheet : public TControl<QWidget>
+class TTabSheet : public QWidget, public TWinControl
 #endif
 {
 #ifndef _WIN32

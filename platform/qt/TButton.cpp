@@ -2,11 +2,13 @@
 #include "platform/TButton.h"
 
 #include "EventErrors.h"
+#include "NativeText.h"
 
 #include <QKeyEvent>
 
-TButton::TButton(QWidget *parent, std::u16string_view caption)
-    : TControl<QPushButton>(QtString(caption), parent)
+TButton::TButton(TWinControl *parent, std::u16string_view caption)
+    : QPushButton(QtString(caption), WidgetOf(parent))
+    , TWinControl(this)
 {
     // Enter clicks the focused button; outside a dialog only an auto-default button takes it.
     setAutoDefault(true);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TForm.h"
 
+#include "NativeText.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPalette>
@@ -9,9 +11,10 @@
 #include <cmath>
 
 TForm::TForm(std::u16string_view name)
-    : TControl<QWidget>(nullptr,
+    : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , TWinControl(this)
 {
     SetName(name);
     QPalette face = palette();
@@ -50,7 +53,7 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
     TWinControl *previous = nullptr;
     for (TWinControl *control : controls) {
         if (previous)
-            setTabOrder(previous, control);
+            setTabOrder(WidgetOf(previous), WidgetOf(control));
         previous = control;
     }
 }

@@ -12,8 +12,9 @@ static QAccessibleInterface *accessibleImage(const QString &className, QObject *
     return nullptr;
 }
 
-TImage::TImage(QWidget *parent)
-    : TControl<QWidget>(parent)
+TImage::TImage(TWinControl *parent)
+    : QWidget(WidgetOf(parent))
+    , TWinControl(this)
 {
     static const bool accessible = [] {
         QAccessible::installFactory(accessibleImage);

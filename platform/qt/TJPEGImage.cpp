@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TJPEGImage.h"
+#include "platform/TJPEGImage.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -43,7 +43,7 @@ const unsigned char *bytesOf(const char *data)
 // RGB image of that size, the pixels too, row by row. False when the header is unreadable, the
 // picture is not of into's size, or libjpeg could read it only by making up missing or corrupt
 // data, which it merely warns about and fills with grey.
-bool readJpeg(const char *data, qint64 size, QSize *header, QImage *into)
+bool readJpeg(const char *data, std::int64_t size, QSize *header, QImage *into)
 {
     // Zeroed, so that destroying it is harmless even when creating it failed.
     jpeg_decompress_struct cinfo {};
@@ -82,13 +82,18 @@ bool readJpeg(const char *data, qint64 size, QSize *header, QImage *into)
 
 } // namespace
 
-void TJPEGImage::LoadFromMemory(const char *data, qint64 size)
+void TJPEGImage::clear()
 {
     m_data = nullptr;
     m_dataSize = 0;
-    m_size = QSize(0, 0);
+    m_width = 0;
+    m_height = 0;
     m_bitmap = QImage();
-    m_decoded = false;
+}
+
+void TJPEGImage::LoadFromMemory(const char *data, std::int64_t size)
+{
+    clear();
     if (data == nullptr || size <= 0)
         return;
 
@@ -97,29 +102,30 @@ void TJPEGImage::LoadFromMemory(const char *data, qint64 size)
         return;
     m_data = data;
     m_dataSize = size;
-    m_size = header;
+    m_width = header.width();
+    m_height = header.height();
 }
 
 const QImage &TJPEGImage::Bitmap()
 {
-    if (m_decoded || Empty())
+    if (Decoded() || Empty())
         return m_bitmap;
 
-    QImage bitmap(m_size, QImage::Format_RGB888);
-    if (!bitmap.isNull() && readJpeg(m_data, m_dataSize, nullptr, &bitmap)) {
+    QImage bitmap(m_width, m_height, QImage::Format_RGB888);
+    if (!bitmap.isNull() && readJpeg(m_data, m_dataSize, nullptr, &bitmap))
         m_bitmap = std::move(bitmap);
-        m_decoded = true;
-    } else {
+    else
         // A corrupt picture is shown as no picture, and not decoded again.
-        m_data = nullptr;
-        m_dataSize = 0;
-        m_size = QSize(0, 0);
-    }
+        clear();
     return m_bitmap;
+}
+
+bool TJPEGImage::Decoded() const
+{
+    return !m_bitmap.isNull();
 }
 
 void TJPEGImage::Dormant()
 {
     m_bitmap = QImage();
-    m_decoded = false;
 }

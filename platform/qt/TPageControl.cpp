@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TPageControl.h"
 
-TPageControl::TPageControl(QWidget *parent)
-    : TControl<QTabWidget>(parent)
+TPageControl::TPageControl(TWinControl *parent)
+    : QTabWidget(WidgetOf(parent))
+    , TWinControl(this)
 {
     // A click on a tab changes no focus; Tab reaches the control.
     setFocusPolicy(Qt::TabFocus);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TJPEGImage.h"
+#include "platform/TJPEGImage.h"
 
 #include <climits>
 #include <cstring>
@@ -194,4 +194,14 @@ const TJPEGImage::TBitmap &TJPEGImage::Bitmap()
     stbi_image_free(rgb);
     m_bitmap = std::move(bitmap);
     return m_bitmap;
+}
+
+bool TJPEGImage::Decoded() const
+{
+    return !m_bitmap.Null();
+}
+
+void TJPEGImage::Dormant()
+{
+    m_bitmap = TBitmap();
 }

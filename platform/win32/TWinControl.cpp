@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TWinControl.h"
+#include "platform/TWinControl.h"
 
 #include "EventErrors.h"
 #include "NativeText.h"
@@ -202,8 +202,18 @@ void TWinControl::useFont(HFONT font)
         FontChanged();
 }
 
+void TWinControl::SetName(std::u16string_view name)
+{
+    m_name = name;
+}
+
 void TWinControl::SetAccessibleName(std::u16string_view text)
 {
     if (!ShowsText())
         SetText(text);
+}
+
+void TWinControl::SetAccessibleDescription(std::u16string_view text)
+{
+    m_description = text;
 }

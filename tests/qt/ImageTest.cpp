@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "platform/TForm.h"
 #include "platform/TImage.h"
+#include "platform/TJPEGImage.h"
 #include "platform/TResourceStream.h"
-#include "platform/qt/TJPEGImage.h"
 #include "tests/shared/DamagedPictures.h"
 
 #include <QBuffer>
@@ -285,7 +286,7 @@ struct Scene
     QImage grab() { return parent.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     static constexpr QPoint margin { 24, 16 };
-    QWidget parent;
+    TForm parent { u"Scene" };
     TImage image { &parent };
 };
 } // namespace

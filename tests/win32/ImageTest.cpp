@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
-#include "platform/win32/TJPEGImage.h"
+#include "platform/TJPEGImage.h"
 #include "tests/shared/DamagedPictures.h"
 
 #include <gtest/gtest.h>
