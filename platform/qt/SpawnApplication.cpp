@@ -4,10 +4,20 @@
 #include "GioLibrary.h"
 #include "StartEnvironment.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -91,22 +101,102 @@ std::vector<QByteArray> commandLine(const GioLibrary &gio, GDesktopAppInfo *appl
     return arguments;
 }
 
-// In the started program just before its exec: nothing that allocates or locks.
-void beforeExec(gpointer pidSlot)
+// The program of the command line: a name without a slash is looked up in the PATH the
+// application gets.
+QByteArray programPath(const QByteArray &name, const std::vector<std::string> &environment)
 {
-    // A blocked signal stays blocked across exec; the application must not inherit what the
-    // program blocks for its own handling.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    char digits[24];
-    int length = 0;
-    for (pid_t pid = getpid(); pid > 0; pid /= 10)
-        digits[length++] = static_cast<char>('0' + pid % 10);
-    char *value = static_cast<char *>(pidSlot);
-    while (length > 0)
-        *value++ = digits[--length];
-    *value = '\0';
+    if (name.contains('/'))
+        return name;
+    QByteArray path = "/usr/local/bin:/usr/bin:/bin";
+    for (const std::string &entry : environment) {
+        if (std::string_view(entry).starts_with("PATH="))
+            path = QByteArray::fromStdString(entry.substr(5));
+    }
+    for (const QByteArray &folder : path.split(':')) {
+        const QByteArray candidate = (folder.isEmpty() ? QByteArray(".") : folder) + '/' + name;
+        if (::access(candidate.constData(), X_OK) == 0)
+            return candidate;
+    }
+    return name;
+}
+
+// What the started program needs before its exec, prepared beforehand: it shares this
+// process's memory until then, and may neither allocate nor lock.
+struct Exec
+{
+    const char *program;
+    char *const *argv;
+    char *const *envp;
+    const char *folder;
+    char *pidSlot;
+    int error;
+};
+
+// Starts the program with vfork: no copy of this process's memory, and a failed exec leaves its
+// errno where this process reads it.
+pid_t startProgram(Exec *exec)
+{
+    // No handler of this process may run in the child before its exec.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    exec->error = 0;
+    const pid_t pid = vfork();
+    if (pid == 0) {
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction action
+            {
+            };
+            if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_IGN
+                && action.sa_handler != SIG_DFL) {
+                action.sa_handler = SIG_DFL;
+                sigaction(signal, &action, nullptr);
+            }
+        }
+        // What the program blocks for its own handling is none of the application's business.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        char digits[24];
+        int length = 0;
+        for (pid_t own = getpid(); own > 0; own /= 10)
+            digits[length++] = static_cast<char>('0' + own % 10);
+        char *value = exec->pidSlot;
+        while (length > 0)
+            *value++ = digits[--length];
+        *value = '\0';
+        if (exec->folder && ::chdir(exec->folder) != 0) {
+            exec->error = errno;
+            _exit(127);
+        }
+        // Only the standard streams go to the application.
+        syscall(SYS_close_range, 3U, ~0U, 0U);
+        execve(exec->program, exec->argv, exec->envp);
+        exec->error = errno;
+        _exit(127);
+    }
+    if (pid < 0)
+        exec->error = errno;
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return pid;
+}
+
+// Collects the application's exit status once it ends, so that it leaves no zombie behind.
+void reapWhenEnded(pid_t pid)
+{
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0U));
+    if (ended < 0) {
+        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        return;
+    }
+    auto *notifier
+        = new QSocketNotifier(ended, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid, ended] {
+        ::waitpid(pid, nullptr, 0);
+        ::close(ended);
+        notifier->deleteLater();
+    });
 }
 
 } // namespace
@@ -150,15 +240,17 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     envp.push_back(nullptr);
 
     const OwnedText folder(gio.desktop_app_info_get_string(application, "Path"));
-    GError *error = nullptr;
-    // Without G_SPAWN_DO_NOT_REAP_CHILD, GLib starts the program from a child that ends at once,
-    // and reports the program's failed exec through a close-on-exec pipe.
-    const bool started = g_spawn_async(folder && *folder ? folder.get() : nullptr, argv.data(),
-        envp.data(), G_SPAWN_SEARCH_PATH_FROM_ENVP, beforeExec,
-        environment.back().data() + PidVariable.size(), nullptr, &error);
-    if (started)
+    const QByteArray program = programPath(arguments.front(), environment);
+    Exec exec { program.constData(), argv.data(), envp.data(),
+        folder && *folder ? folder.get() : nullptr, environment.back().data() + PidVariable.size(),
+        0 };
+    const pid_t pid = startProgram(&exec);
+    if (pid > 0 && exec.error == 0) {
+        reapWhenEnded(pid);
         return {};
-    problem = QString::fromUtf8(error->message);
-    g_error_free(error);
-    return problem;
+    }
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return QStringLiteral("its program %1 could not be run (%2).")
+        .arg(QFile::decodeName(program), QString::fromUtf8(g_strerror(exec.error)));
 }

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -68,34 +69,56 @@ xcb_connection_t *connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(const Xcb &xcb, xcb_connection_t *c, const char *name)
+// The atoms it needs, interned once: one round trip for all of them.
+struct Atoms
 {
-    xcb_intern_atom_reply_t *reply = xcb.intern_atom_reply(
-        c, xcb.intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return found;
+    xcb_atom_t userTimeWindow = XCB_ATOM_NONE;
+    xcb_atom_t userTime = XCB_ATOM_NONE;
+    xcb_atom_t begin = XCB_ATOM_NONE;
+    xcb_atom_t more = XCB_ATOM_NONE;
+};
+
+const Atoms &atoms(const Xcb &xcb, xcb_connection_t *c)
+{
+    static const Atoms interned = [&] {
+        Atoms found;
+        const struct
+        {
+            const char *name;
+            xcb_atom_t *atom;
+        } wanted[] = { { "_NET_WM_USER_TIME_WINDOW", &found.userTimeWindow },
+            { "_NET_WM_USER_TIME", &found.userTime }, { "_NET_STARTUP_INFO_BEGIN", &found.begin },
+            { "_NET_STARTUP_INFO", &found.more } };
+        xcb_intern_atom_cookie_t cookies[std::size(wanted)];
+        for (size_t i = 0; i < std::size(wanted); ++i)
+            cookies[i] = xcb.intern_atom(
+                c, 0, static_cast<uint16_t>(std::strlen(wanted[i].name)), wanted[i].name);
+        for (size_t i = 0; i < std::size(wanted); ++i) {
+            xcb_intern_atom_reply_t *reply = xcb.intern_atom_reply(c, cookies[i], nullptr);
+            if (reply)
+                *wanted[i].atom = reply->atom;
+            std::free(reply);
+        }
+        return found;
+    }();
+    return interned;
 }
 
-// A 32-bit property of the window; 0 when it has none.
-uint32_t property(const Xcb &xcb, xcb_connection_t *c, xcb_window_t window, const char *name)
+xcb_get_property_cookie_t askProperty(
+    const Xcb &xcb, xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
 {
-    xcb_get_property_reply_t *reply = xcb.get_property_reply(c,
-        xcb.get_property(c, 0, window, atom(xcb, c, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
-        nullptr);
+    return xcb.get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+}
+
+// A 32-bit property's value; 0 when the window has none.
+uint32_t propertyValue(const Xcb &xcb, xcb_connection_t *c, xcb_get_property_cookie_t cookie)
+{
+    xcb_get_property_reply_t *reply = xcb.get_property_reply(c, cookie, nullptr);
     uint32_t value = 0;
     if (reply && reply->format == 32 && xcb.get_property_value_length(reply) >= 4)
         std::memcpy(&value, xcb.get_property_value(reply), sizeof value);
     std::free(reply);
     return value;
-}
-
-// The X server time of the last press or key press in the window, as the toolkit records it for
-// the window manager (_NET_WM_USER_TIME, on the window or its user-time window).
-uint32_t userTime(const Xcb &xcb, xcb_connection_t *c, xcb_window_t window)
-{
-    const uint32_t timeWindow = property(xcb, c, window, "_NET_WM_USER_TIME_WINDOW");
-    return property(xcb, c, timeWindow ? timeWindow : window, "_NET_WM_USER_TIME");
 }
 
 // A value of a startup-notification message: quoted when it holds a space, a quote or a
@@ -115,27 +138,20 @@ QByteArray quoted(const QByteArray &value)
 
 // One message to everyone who follows startup notification on the screen: 20 bytes to a client
 // message, the first of them _NET_STARTUP_INFO_BEGIN, the terminating zero included.
-void send(TWindowHandle owner, const QByteArray &message)
+void send(xcb_window_t window, xcb_window_t root, const QByteArray &message)
 {
     const Xcb *xcb = Xcb::Get();
     xcb_connection_t *c = connection();
     if (!xcb || !c)
         return;
-    const auto window = static_cast<xcb_window_t>(owner);
-    xcb_query_tree_reply_t *tree = xcb->query_tree_reply(c, xcb->query_tree(c, window), nullptr);
-    if (!tree)
-        return;
-    const xcb_window_t root = tree->root;
-    std::free(tree);
-    const xcb_atom_t begin = atom(*xcb, c, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(*xcb, c, "_NET_STARTUP_INFO");
+    const Atoms &atom = atoms(*xcb, c);
     const QByteArray bytes = message + '\0';
     for (qsizetype offset = 0; offset < bytes.size(); offset += 20) {
         xcb_client_message_event_t event {};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 8;
         event.window = window;
-        event.type = offset == 0 ? begin : more;
+        event.type = offset == 0 ? atom.begin : atom.more;
         std::memcpy(event.data.data8, bytes.constData() + offset,
             static_cast<size_t>(std::min<qsizetype>(20, bytes.size() - offset)));
         xcb->send_event(
@@ -166,7 +182,24 @@ StartupNotification::StartupNotification(TWindowHandle owner, const Application 
     static std::atomic<int> sequence = 0;
     char host[256] = {};
     ::gethostname(host, sizeof host - 1);
-    const uint32_t time = userTime(*xcb, c, static_cast<xcb_window_t>(owner));
+    // The X server time of the last press or key press in the window, as the toolkit records it
+    // for the window manager (_NET_WM_USER_TIME, on the window or its user-time window), and
+    // the window's root, asked for together.
+    const auto window = static_cast<xcb_window_t>(owner);
+    const Atoms &atom = atoms(*xcb, c);
+    const xcb_get_property_cookie_t timeWindowCookie
+        = askProperty(*xcb, c, window, atom.userTimeWindow);
+    const xcb_get_property_cookie_t ownTimeCookie = askProperty(*xcb, c, window, atom.userTime);
+    const xcb_query_tree_cookie_t treeCookie = xcb->query_tree(c, window);
+    const uint32_t timeWindow = propertyValue(*xcb, c, timeWindowCookie);
+    uint32_t time = propertyValue(*xcb, c, ownTimeCookie);
+    if (timeWindow != 0)
+        time = propertyValue(*xcb, c, askProperty(*xcb, c, timeWindow, atom.userTime));
+    xcb_query_tree_reply_t *tree = xcb->query_tree_reply(c, treeCookie, nullptr);
+    if (!tree)
+        return;
+    m_root = tree->root;
+    std::free(tree);
     m_id = "qorvane-" + QByteArray::number(::getpid()) + '-' + word(host) + '-'
         + word(application.id) + '-' + QByteArray::number(++sequence);
     // Without a press the window manager decides by itself.
@@ -184,12 +217,12 @@ StartupNotification::StartupNotification(TWindowHandle owner, const Application 
     if (time != 0)
         message += " TIMESTAMP=" + QByteArray::number(time);
     message += " APPLICATION_ID=" + quoted(application.id);
-    send(owner, message);
+    send(window, m_root, message);
     m_announced = true;
 }
 
 void StartupNotification::Failed() const
 {
     if (m_announced)
-        send(m_owner, "remove: ID=" + quoted(m_id));
+        send(static_cast<uint32_t>(m_owner), m_root, "remove: ID=" + quoted(m_id));
 }

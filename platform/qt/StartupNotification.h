@@ -34,5 +34,6 @@ public:
 private:
     TWindowHandle m_owner = 0;
     QByteArray m_id;
+    quint32 m_root = 0;
     bool m_announced = false;
 };

@@ -436,8 +436,8 @@ TEST_P(UnstartableHandler, GetsTheNoticeWithTheReasonOnlyWhenItsExecFails)
         return;
     }
     const QByteArray reason = "text The application set up to open Microsoft Word Document files "
-                              "could not be started: Failed to execute child process “"
-        + QFile::encodeName(handler) + "” " + c.reason + '\n';
+                              "could not be started: its program "
+        + QFile::encodeName(handler) + " could not be run " + c.reason + ".\n";
     EXPECT_TRUE(press.output().contains(reason)) << press.output().toStdString();
     EXPECT_TRUE(
         press.output().contains(QByteArray("text The document was saved as " + target.toUtf8())))
