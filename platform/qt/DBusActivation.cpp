@@ -20,7 +20,8 @@ constexpr int NoTimeout = INT_MAX;
 QDBusMessage openMessage(
     const QString &application, const QByteArray &uri, const QByteArray &startupId)
 {
-    // The object path is the name's, with its dots as slashes (the desktop entry specification).
+    // The object path is the name's, its dots made slashes, as freedesktop.org's desktop entries
+    // have it.
     QString path = u'/' + application;
     path.replace(u'.', u'/').replace(u'-', u'_');
     QDBusMessage message = QDBusMessage::createMethodCall(

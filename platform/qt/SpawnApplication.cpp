@@ -29,9 +29,8 @@ struct GFreeDeleter
 };
 using OwnedText = std::unique_ptr<char, GFreeDeleter>;
 
-// The Exec line's arguments with its field codes expanded for one document (the desktop entry
-// specification's %f %F %u %U %i %c %k %%). A line without a code for the file gets its path at
-// the end, as GIO gives it.
+// The Exec line's arguments with its field codes (%f %F %u %U %i %c %k %%) expanded for one
+// document. A line without a code for the file gets its path at the end, as GIO gives it.
 std::vector<QByteArray> commandLine(const GioLibrary &gio, GDesktopAppInfo *application,
     const QByteArray &path, const QByteArray &uri, QString *problem)
 {
