@@ -133,8 +133,7 @@ std::optional<long long> pressTheButton()
     ::usleep(20000);
     const long long start = monotonicNow();
     XTestFakeButtonEvent(display, 1, False, 0);
-    // Xvfb would leave a request that only flushes waiting for its next wakeup (some 5 ms);
-    // the round trip has it handled at once, as input from a device is.
+    // Returns once the server has taken the release; the clock runs from before it.
     XSync(display, False);
     return start;
 }
