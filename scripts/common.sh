@@ -37,10 +37,11 @@ build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libjpe
 release_packages=(wixl osslsigncode dpkg-dev git)
 # What the tests and benchmarks add. xdg-utils and libfile-mimeinfo-perl: the opener benchmark's
 # comparison with xdg-open. The release's tests read installers back (msitools), name differing
-# bytes (diffoscope) and make a throwaway signing certificate (openssl).
+# bytes (diffoscope) and make a throwaway signing certificate (openssl). strace: the test that a
+# press opens its document once. libxtst-dev: the opener benchmark's press of the program's button.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreoffice-writer-nogui
   desktop-file-utils appstream lintian weston qt6-wayland dbus-daemon at-spi2-core mmdebstrap xdg-utils
-  libfile-mimeinfo-perl "${release_packages[@]}" msitools diffoscope openssl)
+  libfile-mimeinfo-perl "${release_packages[@]}" msitools diffoscope openssl strace libxtst-dev)
 # The 32-bit Windows build and its tests under Wine: wine32 alone gives a 32-bit prefix, which is
 # all a 32-bit program needs. fonts-wine (only recommended) holds Wine's Tahoma, MS Sans Serif and
 # Marlett (the caption buttons); Wine does not look for them there, so a test prefix needs copies in

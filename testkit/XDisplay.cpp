@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <thread>
 
 XDisplay::XDisplay(const std::string &name)
@@ -134,4 +135,40 @@ void XDisplay::waitUntilGone(const std::string &title, std::chrono::milliseconds
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!findWindows(title).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void XDisplay::followStartupNotification()
+{
+    if (!m_display)
+        return;
+    m_startupBegin = XInternAtom(m_display, "_NET_STARTUP_INFO_BEGIN", False);
+    m_startupMore = XInternAtom(m_display, "_NET_STARTUP_INFO", False);
+    XSelectInput(m_display, DefaultRootWindow(m_display), PropertyChangeMask);
+    XSync(m_display, False);
+}
+
+std::vector<std::string> XDisplay::startupMessages()
+{
+    if (!m_display)
+        return {};
+    XSync(m_display, False);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (event.type != ClientMessage || event.xclient.format != 8)
+            continue;
+        if (event.xclient.message_type == m_startupBegin)
+            m_startupPartial.clear();
+        else if (event.xclient.message_type != m_startupMore)
+            continue;
+        // Up to 20 bytes a message; the one with the terminating zero ends it.
+        const char *bytes = event.xclient.data.b;
+        const std::string piece(bytes, std::find(bytes, bytes + 20, '\0'));
+        m_startupPartial += piece;
+        if (piece.size() < 20) {
+            m_startupMessages.push_back(m_startupPartial);
+            m_startupPartial.clear();
+        }
+    }
+    return m_startupMessages;
 }

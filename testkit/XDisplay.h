@@ -45,9 +45,19 @@ public:
     // Waits up to the time given until no viewable window has this title any more.
     void waitUntilGone(const std::string &title, std::chrono::milliseconds timeout) const;
 
+    // Follows, from now on, the startup-notification messages that clients send to the root
+    // window (_NET_STARTUP_INFO_BEGIN and _NET_STARTUP_INFO).
+    void followStartupNotification();
+    // The whole messages received so far, oldest first.
+    std::vector<std::string> startupMessages();
+
 private:
     std::string title(std::uint64_t window) const;
 
     _XDisplay *m_display = nullptr;
     unsigned long m_unpainted = 0;
+    unsigned long m_startupBegin = 0;
+    unsigned long m_startupMore = 0;
+    std::string m_startupPartial;
+    std::vector<std::string> m_startupMessages;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GioLibrary.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <dlfcn.h>
@@ -38,6 +39,17 @@ const GioLibrary *GioLibrary::Get()
             gio.app_info_launch_default_for_uri_finish, "g_app_info_launch_default_for_uri_finish");
         resolve(gio.content_type_guess, "g_content_type_guess");
         resolve(gio.content_type_get_description, "g_content_type_get_description");
+        resolve(gio.content_type_is_unknown, "g_content_type_is_unknown");
+        resolve(gio.app_info_get_default_for_type, "g_app_info_get_default_for_type");
+        resolve(gio.app_info_get_id, "g_app_info_get_id");
+        resolve(gio.app_info_get_name, "g_app_info_get_name");
+        resolve(gio.app_info_launch_uris, "g_app_info_launch_uris");
+        resolve(gio.desktop_app_info_get_type, "g_desktop_app_info_get_type");
+        resolve(gio.desktop_app_info_get_filename, "g_desktop_app_info_get_filename");
+        resolve(gio.desktop_app_info_get_string, "g_desktop_app_info_get_string");
+        resolve(gio.desktop_app_info_get_boolean, "g_desktop_app_info_get_boolean");
+        resolve(gio.dbus_error_quark, "g_dbus_error_quark");
+        resolve(gio.type_check_instance_is_a, "g_type_check_instance_is_a");
         return complete ? &gio : nullptr;
     }();
     return loaded;
@@ -51,4 +63,43 @@ QByteArray GioLibrary::FileUri(const QByteArray &path) const
     const QByteArray result(uri);
     g_free(uri);
     return result;
+}
+
+namespace {
+
+constexpr char WordDocument[] = "application/msword";
+
+// Whether the MIME database knows Word documents by their name.
+bool databaseKnowsWordDocuments(const GioLibrary &gio)
+{
+    static const bool known = [&gio] {
+        char *type = gio.content_type_guess("a.doc", nullptr, 0, nullptr);
+        const bool found = qstrcmp(type, WordDocument) == 0;
+        g_free(type);
+        return found;
+    }();
+    return known;
+}
+
+} // namespace
+
+QByteArray GioLibrary::TypeOfName(const QByteArray &name) const
+{
+    // No data: GIO then types the file by its name only.
+    char *guess = content_type_guess(name.constData(), nullptr, 0, nullptr);
+    QByteArray type(guess);
+    if (content_type_is_unknown(guess) && name.toLower().endsWith(".doc"))
+        type = WordDocument;
+    g_free(guess);
+    return type;
+}
+
+QString GioLibrary::TypeDescription(const QByteArray &type) const
+{
+    if (type == WordDocument && !databaseKnowsWordDocuments(*this))
+        return QStringLiteral("Word document");
+    char *description = content_type_get_description(type.constData());
+    const QString text = QString::fromUtf8(description);
+    g_free(description);
+    return text;
 }

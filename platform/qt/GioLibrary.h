@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 // The few GIO functions the desktop's opener uses, loaded at the first request: linked at
@@ -26,9 +27,26 @@ public:
         = nullptr;
     decltype(&g_content_type_guess) content_type_guess = nullptr;
     decltype(&g_content_type_get_description) content_type_get_description = nullptr;
+    decltype(&g_content_type_is_unknown) content_type_is_unknown = nullptr;
+    decltype(&g_app_info_get_default_for_type) app_info_get_default_for_type = nullptr;
+    decltype(&g_app_info_get_id) app_info_get_id = nullptr;
+    decltype(&g_app_info_get_name) app_info_get_name = nullptr;
+    decltype(&g_app_info_launch_uris) app_info_launch_uris = nullptr;
+    decltype(&g_desktop_app_info_get_type) desktop_app_info_get_type = nullptr;
+    decltype(&g_desktop_app_info_get_filename) desktop_app_info_get_filename = nullptr;
+    decltype(&g_desktop_app_info_get_string) desktop_app_info_get_string = nullptr;
+    decltype(&g_desktop_app_info_get_boolean) desktop_app_info_get_boolean = nullptr;
+    decltype(&g_dbus_error_quark) dbus_error_quark = nullptr;
+    decltype(&g_type_check_instance_is_a) type_check_instance_is_a = nullptr;
 
     // The file URI of a local path, given as the file system's bytes.
     QByteArray FileUri(const QByteArray &path) const;
+
+    // The type of a document from its name alone, without opening it. A Word 97-2003 document
+    // (".doc") has its type even where no MIME database is installed.
+    QByteArray TypeOfName(const QByteArray &name) const;
+    // The type's name in the user's language, as the MIME database gives it.
+    QString TypeDescription(const QByteArray &type) const;
 
 private:
     GioLibrary() = default;

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "ShellExecute.h"
 
+#include "DBusActivation.h"
 #include "GioLibrary.h"
 #include "NativeText.h"
 #include "ShellExecuteHandler.h"
 #include "ShellOpenNotice.h"
+#include "SpawnApplication.h"
+#include "StartupNotification.h"
 #include "core/Utf.h"
 
 #include <QAbstractEventDispatcher>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -21,16 +26,45 @@ struct Request
     QString fileName;
 };
 
+void notify(const Request &request, const QString &reason,
+    ShellOpenNotice::Opener opener = ShellOpenNotice::Opener::Application)
+{
+    ShellOpenNotice::Show(
+        QWidget::find(static_cast<WId>(request.owner)), request.fileName, reason, opener);
+}
+
+// Inside a Flatpak or Snap sandbox documents without an application of the sandbox's own go to
+// the desktop's portal.
+bool sandboxed()
+{
+    return QFileInfo::exists(QStringLiteral("/.flatpak-info"))
+        || !qEnvironmentVariableIsEmpty("SNAP") || qgetenv("GTK_USE_PORTAL") == "1";
+}
+
+QString portalReason(const GioLibrary &gio, const GError *error)
+{
+    const GQuark bus = gio.dbus_error_quark();
+    if (g_error_matches(error, bus, G_DBUS_ERROR_SERVICE_UNKNOWN)
+        || g_error_matches(error, bus, G_DBUS_ERROR_NAME_HAS_NO_OWNER)
+        || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_METHOD)
+        || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_INTERFACE)
+        || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_OBJECT))
+        return QStringLiteral("its portal, which opens documents for programs in a sandbox, is "
+                              "not there.");
+    // A bus error's own text names D-Bus and its services: nothing a user can act on.
+    if (error->domain == bus || g_str_has_prefix(error->message, "GDBus.Error:"))
+        return QStringLiteral("its portal, which opens documents for programs in a sandbox, "
+                              "did not open it.");
+    return QString::fromUtf8(error->message);
+}
+
 void tellTheUser(const GioLibrary &gio, const Request &request, const GError *error)
 {
     const GQuark io = gio.io_error_quark();
     // The user closed the portal's chooser: nothing failed.
     if (g_error_matches(error, io, G_IO_ERROR_CANCELLED))
         return;
-    const bool noApplication = g_error_matches(error, io, G_IO_ERROR_NOT_SUPPORTED)
-        || g_error_matches(error, io, G_IO_ERROR_NOT_FOUND);
-    ShellOpenNotice::Show(QWidget::find(static_cast<WId>(request.owner)), request.fileName,
-        noApplication ? QString() : QString::fromUtf8(error->message));
+    notify(request, portalReason(gio, error), ShellOpenNotice::Opener::Portal);
 }
 
 void launched(GObject *, GAsyncResult *result, gpointer data)
@@ -52,6 +86,86 @@ bool glibDrivesTheLoop()
     return dispatcher && dispatcher->inherits("QEventDispatcherGlib");
 }
 
+QByteArray parentWindow(TWindowHandle owner)
+{
+    if (owner == 0 || QGuiApplication::platformName() != u"xcb")
+        return {};
+    return "x11:" + QByteArray::number(quint64(owner), 16);
+}
+
+void openThroughThePortal(const GioLibrary &gio, const Request &request, const QByteArray &uri)
+{
+    GAppLaunchContext *context = gio.app_launch_context_new();
+    // The portal puts whatever it shows over this window.
+    const QByteArray parent = parentWindow(request.owner);
+    if (!parent.isEmpty())
+        gio.app_launch_context_setenv(context, "PARENT_WINDOW_ID", parent.constData());
+    if (glibDrivesTheLoop()) {
+        gio.app_info_launch_default_for_uri_async(uri.constData(), context, nullptr, launched,
+            std::make_unique<Request>(request).release());
+    } else {
+        GError *error = nullptr;
+        if (!gio.app_info_launch_default_for_uri(uri.constData(), context, &error)) {
+            tellTheUser(gio, request, error);
+            g_error_free(error);
+        }
+    }
+    gio.object_unref(context);
+}
+
+QByteArray entryString(const GioLibrary &gio, GDesktopAppInfo *application, const char *key)
+{
+    char *value = gio.desktop_app_info_get_string(application, key);
+    const QByteArray text(value);
+    g_free(value);
+    return text;
+}
+
+void launch(const GioLibrary &gio, GDesktopAppInfo *application, const Request &request,
+    const QByteArray &path, const QByteArray &uri)
+{
+    auto *info = reinterpret_cast<GAppInfo *>(application);
+    QByteArray id = gio.app_info_get_id(info);
+    if (id.endsWith(".desktop"))
+        id.chop(8);
+    const QByteArray wmClass = entryString(gio, application, "StartupWMClass");
+    const StartupNotification startup(request.owner,
+        { id, gio.app_info_get_name(info),
+            entryString(gio, application, "Exec").split(' ').value(0),
+            entryString(gio, application, "Icon"), wmClass,
+            gio.desktop_app_info_get_boolean(application, "StartupNotify") || !wmClass.isEmpty() });
+
+    if (gio.desktop_app_info_get_boolean(application, "DBusActivatable")) {
+        OpenThroughDBus(
+            QString::fromUtf8(id), uri, startup.Id(), [request, startup](const QString &reason) {
+                startup.Failed();
+                notify(request, reason);
+            });
+        return;
+    }
+    // GIO knows which terminal to run it in.
+    if (gio.desktop_app_info_get_boolean(application, "Terminal")) {
+        GList uris { const_cast<char *>(uri.constData()), nullptr, nullptr };
+        GError *error = nullptr;
+        if (!gio.app_info_launch_uris(info, &uris, nullptr, &error)) {
+            notify(request, QString::fromUtf8(error->message));
+            g_error_free(error);
+        }
+        return;
+    }
+    std::vector<std::string> variables;
+    if (!startup.Id().isEmpty())
+        variables.push_back("DESKTOP_STARTUP_ID=" + startup.Id().toStdString());
+    const QByteArray parent = parentWindow(request.owner);
+    if (!parent.isEmpty())
+        variables.push_back("PARENT_WINDOW_ID=" + parent.toStdString());
+    const QString problem = SpawnApplication(gio, application, path, uri, variables);
+    if (!problem.isEmpty()) {
+        startup.Failed();
+        notify(request, problem);
+    }
+}
+
 } // namespace
 
 void ShellExecute(TWindowHandle owner, std::u16string_view path)
@@ -59,33 +173,29 @@ void ShellExecute(TWindowHandle owner, std::u16string_view path)
     if (HandOverToShellExecuteHandler(owner, path))
         return;
     // The name as the user reads it; the file system gets the path's own bytes.
-    const QString fileName = QtString(ForDisplay(path));
+    const Request request { owner, QtString(ForDisplay(path)) };
     const GioLibrary *gio = GioLibrary::Get();
     if (!gio) {
-        ShellOpenNotice::Show(QWidget::find(static_cast<WId>(owner)), fileName,
-            QStringLiteral("the GIO library (libgio-2.0.so.0) is missing."));
+        notify(request, QStringLiteral("the GIO library (libgio-2.0.so.0) is missing."));
         return;
     }
     // The path's bytes as the file system has them, whatever the locale's character set.
-    const std::string bytes = ToFileNameBytes(path);
-    const QByteArray uri = gio->FileUri(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    const std::string pathBytes = ToFileNameBytes(path);
+    const QByteArray bytes(pathBytes.data(), qsizetype(pathBytes.size()));
+    const QByteArray uri = gio->FileUri(bytes);
 
-    GAppLaunchContext *context = gio->app_launch_context_new();
-    // The portal puts whatever it shows over this window.
-    if (owner != 0 && QGuiApplication::platformName() == u"xcb")
-        gio->app_launch_context_setenv(context, "PARENT_WINDOW_ID",
-            QByteArray("x11:" + QByteArray::number(quint64(owner), 16)).constData());
-
-    auto request = std::make_unique<Request>(Request { owner, fileName });
-    if (glibDrivesTheLoop()) {
-        gio->app_info_launch_default_for_uri_async(
-            uri.constData(), context, nullptr, launched, request.release());
+    // The application comes from the type of the name: the document is not read back.
+    GAppInfo *application
+        = gio->app_info_get_default_for_type(gio->TypeOfName(bytes).constData(), FALSE);
+    if (application
+        && gio->type_check_instance_is_a(
+            reinterpret_cast<GTypeInstance *>(application), gio->desktop_app_info_get_type())) {
+        launch(*gio, reinterpret_cast<GDesktopAppInfo *>(application), request, bytes, uri);
+    } else if (sandboxed()) {
+        openThroughThePortal(*gio, request, uri);
     } else {
-        GError *error = nullptr;
-        if (!gio->app_info_launch_default_for_uri(uri.constData(), context, &error)) {
-            tellTheUser(*gio, *request, error);
-            g_error_free(error);
-        }
+        notify(request, QString());
     }
-    gio->object_unref(context);
+    if (application)
+        gio->object_unref(application);
 }

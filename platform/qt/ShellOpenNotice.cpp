@@ -22,22 +22,21 @@ QString typeDescription(const QString &fileName)
     const GioLibrary *gio = GioLibrary::Get();
     if (!gio)
         return QFileInfo(fileName).suffix();
-    char *type
-        = gio->content_type_guess(QFile::encodeName(fileName).constData(), nullptr, 0, nullptr);
-    char *description = gio->content_type_get_description(type);
-    const QString text = QString::fromUtf8(description);
-    g_free(description);
-    g_free(type);
-    return text;
+    return gio->TypeDescription(gio->TypeOfName(QFile::encodeName(fileName)));
 }
 
-QString noticeText(const QString &fileName, const QString &reason)
+QString noticeText(const QString &fileName, const QString &reason, ShellOpenNotice::Opener opener)
 {
     const QString type = typeDescription(fileName);
-    QString text = reason.isEmpty()
-        ? QStringLiteral("No application is set up to open %1 files.").arg(type)
-        : QStringLiteral("The application set up to open %1 files could not be started: %2")
-              .arg(type, reason);
+    QString text;
+    if (opener == ShellOpenNotice::Opener::Portal)
+        text = QStringLiteral("The desktop could not be asked to open %1 files: %2")
+                   .arg(type, reason);
+    else if (reason.isEmpty())
+        text = QStringLiteral("No application is set up to open %1 files.").arg(type);
+    else
+        text = QStringLiteral("The application set up to open %1 files could not be started: %2")
+                   .arg(type, reason);
     return text + u"\n\n"
         + QStringLiteral("The document was saved as %1")
               .arg(QFileInfo(fileName).absoluteFilePath());
@@ -55,9 +54,10 @@ void openFolder(const QString &folder)
 
 } // namespace
 
-ShellOpenNotice::ShellOpenNotice(QWidget *owner, const QString &fileName, const QString &reason)
+ShellOpenNotice::ShellOpenNotice(
+    QWidget *owner, const QString &fileName, const QString &reason, Opener opener)
     : QMessageBox(QMessageBox::Information, QFileInfo(fileName).fileName(),
-        noticeText(fileName, reason), QMessageBox::NoButton, owner)
+        noticeText(fileName, reason, opener), QMessageBox::NoButton, owner)
     , m_fileName(fileName)
 {
     setTextFormat(Qt::PlainText);
@@ -70,7 +70,7 @@ ShellOpenNotice::ShellOpenNotice(QWidget *owner, const QString &fileName, const 
 }
 
 ShellOpenNotice *ShellOpenNotice::Show(
-    QWidget *owner, const QString &fileName, const QString &reason)
+    QWidget *owner, const QString &fileName, const QString &reason, Opener opener)
 {
     if (owner) {
         const QList<ShellOpenNotice *> shown
@@ -83,7 +83,7 @@ ShellOpenNotice *ShellOpenNotice::Show(
             }
         }
     }
-    auto *notice = new ShellOpenNotice(owner, fileName, reason);
+    auto *notice = new ShellOpenNotice(owner, fileName, reason, opener);
     notice->show();
     return notice;
 }

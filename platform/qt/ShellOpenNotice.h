@@ -14,9 +14,14 @@ class ShellOpenNotice : public QMessageBox
 {
     Q_OBJECT
 public:
+    // What failed to open the document: the application set up for its type, or, inside a
+    // sandbox, the desktop's portal.
+    enum class Opener { Application, Portal };
+
     // Shows the notice for this file over the owner window, or raises the one already up for it.
     // An empty reason means that no application is set up for the file's type.
-    static ShellOpenNotice *Show(QWidget *owner, const QString &fileName, const QString &reason);
+    static ShellOpenNotice *Show(QWidget *owner, const QString &fileName, const QString &reason,
+        Opener opener = Opener::Application);
 
     // Asks the file manager to show the file in its folder (org.freedesktop.FileManager1);
     // without one, opens the folder.
@@ -26,7 +31,7 @@ public:
     QPushButton *ShowInFolderButton() const { return m_showInFolder; }
 
 private:
-    ShellOpenNotice(QWidget *owner, const QString &fileName, const QString &reason);
+    ShellOpenNotice(QWidget *owner, const QString &fileName, const QString &reason, Opener opener);
 
     QString m_fileName;
     QPushButton *m_showInFolder = nullptr;

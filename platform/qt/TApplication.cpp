@@ -91,6 +91,11 @@ std::unique_ptr<QApplication> startQt(int &argc, char **argv)
     // registers with the accessibility bus whenever there is one, and only then.
     if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    // A button repaints itself before it reports its click; through shared memory Qt first waits
+    // for the X server to have read the last paint, a round trip in front of every press. The
+    // window is small enough to go through the connection itself.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
 
     passMessagesOn = qInstallMessageHandler(holdStartMessage);
     auto qt = std::make_unique<QApplication>(argc, argv);

@@ -228,27 +228,86 @@ TEST(ExtractAndOpenInAProcess, DocumentOpenInTheOfficeProgramIsLeftAlone)
     EXPECT_TRUE(opener.requests.isEmpty());
 }
 
+// A desktop of the test's own for a press in a process of its own: an X server, a home folder,
+// the test's handler registered with the real opener for Word documents (or for another type
+// only, so that nothing handles Word documents), the environment that reaches it, and a session
+// bus when the test needs one.
+class OnATestDesktop : public testing::Test
+{
+protected:
+    struct Desktop
+    {
+        bool held = false;
+        QByteArray handledType = "application/msword";
+        bool systemApplications = true;
+        bool bus = false;
+    };
+
+    void start(const Desktop &desktop)
+    {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            << "Xvfb is not installed (scripts/test installs it)";
+        // A test may start afresh: the handler goes before its home, the home before its server.
+        bus.reset();
+        opener.reset();
+        home.reset();
+        server.reset();
+        server.emplace();
+        ASSERT_TRUE(server->running()) << "Xvfb did not start";
+        home.emplace();
+        opener.emplace(home->path() + u"/opener", desktop.held, desktop.handledType);
+        environment = opener->environment(
+            QString::fromStdString(server->display()), home->path(), desktop.systemApplications);
+        if (desktop.bus) {
+            ASSERT_NO_FATAL_FAILURE(useBus(std::make_unique<SessionBus>()));
+        }
+    }
+
+    void useBus(std::unique_ptr<SessionBus> sessionBus)
+    {
+        bus = std::move(sessionBus);
+        ASSERT_TRUE(bus->running()) << "dbus-daemon did not start";
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+    }
+
+    // Makes this desktop entry the default application for Word documents.
+    void setUpApplication(const QByteArray &id, const QByteArray &entry) const
+    {
+        ASSERT_TRUE(writeFile(openerFolder() + u"/data/applications/" + QString::fromLatin1(id),
+            "[Desktop Entry]\nType=Application\nName=Test application\nMimeType=application/"
+            "msword;\nNoDisplay=true\n"
+                + entry));
+        ASSERT_TRUE(writeFile(openerFolder() + u"/config/mimeapps.list",
+            "[Default Applications]\napplication/msword=" + id + '\n'));
+    }
+
+    QString openerFolder() const { return home->path() + u"/opener"; }
+
+    std::optional<Xvfb> server;
+    std::optional<TemporaryHome> home;
+    std::optional<TestOpener> opener;
+    std::unique_ptr<SessionBus> bus;
+    QProcessEnvironment environment;
+};
+
 // The real opener of a plain X11 session, with a handler of the test's own registered for
 // Word documents, under a UTF-8 locale and under one that is not. The handler holds on until
 // the test lets it go, so the press returning first shows that the program does not wait for
 // it.
-class ExtractAndOpenUnderLocale : public testing::TestWithParam<const char *>
+class ExtractAndOpenUnderLocale : public OnATestDesktop,
+                                  public testing::WithParamInterface<const char *>
 {
+protected:
+    void start(const Desktop &desktop)
+    {
+        ASSERT_NO_FATAL_FAILURE(OnATestDesktop::start(desktop));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
+    }
 };
 
 TEST_P(ExtractAndOpenUnderLocale, RealDesktopOpenerReceivesTheExactPath)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        << "Xvfb is not installed (scripts/test installs it)";
-    const Xvfb server;
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-
-    const TemporaryHome home;
-    const TestOpener opener(home.path() + u"/opener", true);
-    QProcessEnvironment environment
-        = opener.environment(QString::fromStdString(server.display()), home.path());
-    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
-
+    ASSERT_NO_FATAL_FAILURE(start({ .held = true }));
     RunningProgram running(pressHelper, environment,
         { QStringLiteral("--keep-running"), QStringLiteral("--row"), QStringLiteral("3") },
         QProcess::SeparateChannels);
@@ -265,65 +324,54 @@ TEST_P(ExtractAndOpenUnderLocale, RealDesktopOpenerReceivesTheExactPath)
 
     const QString target = targetPath(DocumentCatalogue.Row(3));
     EXPECT_EQ(readFile(target), embeddedDocument(u"DOC3"));
-    EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+    EXPECT_TRUE(waitFor([&] { return !opener->requests().isEmpty(); }, 30000))
         << "the handler was never started";
-    EXPECT_EQ(opener.requests(), QFile::encodeName(target) + '\n');
+    EXPECT_EQ(opener->requests(), QFile::encodeName(target) + '\n');
     EXPECT_EQ(helper.state(), QProcess::Running) << "the pressing process ended";
 }
 
 // No application for Word documents: the press ends normally, and a notice over the pressing
-// window, which does not block it, names the saved document with its full path.
+// window, which does not block it, names the saved document with its full path and the
+// document's type, which the MIME database names, and without one the file name.
 TEST_P(ExtractAndOpenUnderLocale, WithoutAnApplicationANoticeNamesTheSavedDocument)
 {
-    const Xvfb server;
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-    const TemporaryHome home;
-    // A handler for folders only; the machine's applications are out of sight.
-    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
-    QProcessEnvironment environment
-        = folders.environment(QString::fromStdString(server.display()), home.path(), false);
-    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
+    for (const bool mimeDatabase : { true, false }) {
+        SCOPED_TRACE(mimeDatabase ? "with a MIME database" : "without a MIME database");
+        ASSERT_NO_FATAL_FAILURE(
+            start({ .handledType = "inode/directory", .systemApplications = false }));
+        if (!mimeDatabase) {
+            ASSERT_TRUE(QFile::remove(openerFolder() + u"/share/mime"));
+        }
 
-    RunningPress press(environment,
-        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
-            QStringLiteral("--row"), QStringLiteral("3") });
-    const QString target = targetPath(DocumentCatalogue.Row(3));
-    ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
-        << press.output().toStdString();
-    EXPECT_TRUE(press.output().startsWith("ok\nnotice "))
-        << "the press did not end before the notice: " << press.output().toStdString();
-    const QByteArray notice
-        = "notice owned=1 modal=0 title=" + QFileInfo(target).fileName().toUtf8() + '\n';
-    EXPECT_TRUE(press.output().contains(notice)) << press.output().toStdString();
-    // The type's name comes from the MIME database.
-    EXPECT_TRUE(press.printed("text No application is set up to open ", true))
-        << press.output().toStdString();
-    EXPECT_TRUE(press.output().contains(" Word Document files.\n")) << press.output().toStdString();
-    EXPECT_EQ(readFile(target), embeddedDocument(u"DOC3"));
-    EXPECT_TRUE(folders.requests().isEmpty());
+        RunningPress press(environment,
+            { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+                QStringLiteral("--row"), QStringLiteral("3") });
+        const QString target = targetPath(DocumentCatalogue.Row(3));
+        ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
+            << press.output().toStdString();
+        EXPECT_TRUE(press.output().startsWith("ok\nnotice "))
+            << "the press did not end before the notice: " << press.output().toStdString();
+        const QByteArray notice
+            = "notice owned=1 modal=0 title=" + QFileInfo(target).fileName().toUtf8() + '\n';
+        EXPECT_TRUE(press.output().contains(notice)) << press.output().toStdString();
+        EXPECT_TRUE(press.printed(mimeDatabase
+                ? "text No application is set up to open Microsoft Word Document files."
+                : "text No application is set up to open Word document files."))
+            << press.output().toStdString();
+        EXPECT_EQ(readFile(target), embeddedDocument(u"DOC3"));
+        EXPECT_TRUE(opener->requests().isEmpty());
+    }
 }
 
 // The application set up for Word documents cannot be started: it is started through D-Bus
-// (DBusActivatable), and no service of its name is there to start. The notice says so, with the
-// desktop's reason.
+// (DBusActivatable), and no service of its name is there to start. The notice says so in words
+// a user reads, without the bus's error or the service's name.
 TEST_P(ExtractAndOpenUnderLocale, AnApplicationThatCannotStartGivesANoticeWithTheReason)
 {
-    const Xvfb server;
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-    const SessionBus bus;
-    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
-    const TemporaryHome home;
-    const TestOpener opener(home.path() + u"/opener", false);
-    ASSERT_TRUE(
-        writeFile(home.path() + u"/opener/data/applications/org.example.QorvaneMissing.desktop",
-            "[Desktop Entry]\nType=Application\nName=Missing\nExec=true %f\nDBusActivatable=true\n"
-            "MimeType=application/msword;\nNoDisplay=true\n"));
-    ASSERT_TRUE(writeFile(home.path() + u"/opener/config/mimeapps.list",
-        "[Default Applications]\napplication/msword=org.example.QorvaneMissing.desktop\n"));
-    QProcessEnvironment environment
-        = opener.environment(QString::fromStdString(server.display()), home.path(), false);
-    environment.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(GetParam()));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    ASSERT_NO_FATAL_FAILURE(
+        start({ .handledType = "inode/directory", .systemApplications = false, .bus = true }));
+    ASSERT_NO_FATAL_FAILURE(setUpApplication(
+        "org.example.QorvaneMissing.desktop", "Exec=true %f\nDBusActivatable=true\n"));
 
     RunningPress press(environment,
         { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
@@ -331,12 +379,12 @@ TEST_P(ExtractAndOpenUnderLocale, AnApplicationThatCannotStartGivesANoticeWithTh
     const QString target = targetPath(DocumentCatalogue.Row(4));
     ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
         << press.output().toStdString();
-    EXPECT_TRUE(press.output().contains(" Word Document files could not be started: "))
+    EXPECT_TRUE(press.output().contains(" Word Document files could not be started: the desktop "
+                                        "does not know how to start it.\n"))
         << press.output().toStdString();
-    EXPECT_TRUE(press.output().contains("org.example.QorvaneMissing"))
-        << press.output().toStdString();
+    EXPECT_FALSE(press.output().contains("org.")) << press.output().toStdString();
+    EXPECT_FALSE(press.output().contains("DBus")) << press.output().toStdString();
     EXPECT_EQ(readFile(target), embeddedDocument(u"DOC4"));
-    EXPECT_TRUE(opener.requests().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ExtractAndOpenUnderLocale, testing::Values("C.UTF-8", "C"),
@@ -344,23 +392,140 @@ INSTANTIATE_TEST_SUITE_P(Locales, ExtractAndOpenUnderLocale, testing::Values("C.
         return locale.param == std::string_view("C") ? std::string("C") : std::string("CUtf8");
     });
 
-// Without GLib's event loop (QT_NO_GLIB) nothing would drive GIO's asynchronous steps: the
-// opener then asks GIO in one call, and the handler still gets the exact path.
-TEST(ExtractAndOpenInAProcess, WithoutGLibsEventLoopTheHandlerStillGetsTheExactPath)
+// A handler that cannot be executed gets the notice with the reason the system gave: its
+// script's interpreter is missing, or is not a program. One that starts and then fails at once
+// has started, and gets none.
+struct UnstartableCase
 {
-    const Xvfb server;
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-    const TemporaryHome home;
-    const TestOpener opener(home.path() + u"/opener", false);
-    QProcessEnvironment environment
-        = opener.environment(QString::fromStdString(server.display()), home.path());
+    const char *name;
+    QByteArray script;
+    // What the notice gives as the reason; empty when there must be no notice.
+    QByteArray reason;
+};
+
+class UnstartableHandler : public OnATestDesktop,
+                           public testing::WithParamInterface<UnstartableCase>
+{
+};
+
+TEST_P(UnstartableHandler, GetsTheNoticeWithTheReasonOnlyWhenItsExecFails)
+{
+    const UnstartableCase &c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(
+        start({ .handledType = "inode/directory", .systemApplications = false }));
+    const QString handler = openerFolder() + u"/unstartable.sh";
+    const QString started = openerFolder() + u"/started";
+    ASSERT_TRUE(writeFile(openerFolder() + u"/not-a-program", "plain text\n"));
+    QByteArray script = c.script;
+    script.replace("FOLDER", QFile::encodeName(openerFolder()));
+    ASSERT_TRUE(writeFile(handler, script));
+    ASSERT_TRUE(QFile::setPermissions(handler, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_NO_FATAL_FAILURE(setUpApplication(
+        "qorvane-test-unstartable.desktop", "Exec=" + QFile::encodeName(handler) + " %f\n"));
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+            QStringLiteral("--row"), QStringLiteral("2") });
+    ASSERT_TRUE(press.printed("looked")) << press.output().toStdString();
+    const QString target = targetPath(DocumentCatalogue.Row(2));
+    EXPECT_EQ(readFile(target), embeddedDocument(u"DOC2"));
+    if (c.reason.isEmpty()) {
+        EXPECT_TRUE(waitFor([&] { return fileExists(started); }, 30000))
+            << "the handler did not start";
+        EXPECT_EQ(press.output(), "ok\nlooked\n");
+        return;
+    }
+    const QByteArray reason = "text The application set up to open Microsoft Word Document files "
+                              "could not be started: its program "
+        + QFile::encodeName(handler) + " could not be run " + c.reason + ".\n";
+    EXPECT_TRUE(press.output().contains(reason)) << press.output().toStdString();
+    EXPECT_TRUE(
+        press.output().contains(QByteArray("text The document was saved as " + target.toUtf8())))
+        << press.output().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, UnstartableHandler,
+    testing::Values(UnstartableCase { "InterpreterMissing", "#!/nonexistent/interpreter\n",
+                        "(No such file or directory)" },
+        UnstartableCase {
+            "InterpreterNotAProgram", "#!FOLDER/not-a-program\n", "(Permission denied)" },
+        UnstartableCase { "StartsAndFailsAtOnce", "#!/bin/sh\n: > FOLDER/started\nexit 1\n", {} }),
+    [](const testing::TestParamInfo<UnstartableCase> &c) { return std::string(c.param.name); });
+
+// An application the session bus starts that takes longer to claim its name than a D-Bus call
+// waits by default (25 s), though within what the session bus allows a start (120 s): it is not
+// a failure, and the document reaches it once it is up.
+TEST_F(OnATestDesktop, ASlowApplicationGetsTheDocumentOnceItIsUpAndNoNotice)
+{
+    constexpr int applicationTakesMs = 30000;
+    ASSERT_NO_FATAL_FAILURE(
+        start({ .handledType = "inode/directory", .systemApplications = false }));
+    const QString services = home->path() + u"/services";
+    ASSERT_TRUE(QDir().mkpath(services));
+    const QByteArray name = "org.example.QorvaneSlow";
+    const QString log = home->path() + u"/application.log";
+    ASSERT_TRUE(writeFile(services + u"/" + QString::fromLatin1(name) + u".service",
+        "[D-BUS Service]\nName=" + name + "\nExec=" QORVANE_FAKE_DESKTOP " "
+            + QFile::encodeName(log) + " --application " + name + " --delay-ms "
+            + QByteArray::number(applicationTakesMs) + '\n'));
+    ASSERT_NO_FATAL_FAILURE(useBus(std::make_unique<SessionBus>(services, 120000)));
+    ASSERT_NO_FATAL_FAILURE(
+        setUpApplication(name + ".desktop", "Exec=true %f\nDBusActivatable=true\n"));
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+            QStringLiteral("--row"), QStringLiteral("1") });
+    ASSERT_TRUE(press.printed("looked")) << press.output().toStdString();
+    const QByteArray expected
+        = "Open " + QUrl::fromLocalFile(targetPath(DocumentCatalogue.Row(1))).toEncoded() + '\n';
+    EXPECT_TRUE(waitFor([&] { return readFile(log) == expected; }, applicationTakesMs + 30000))
+        << "the application was asked: " << readFile(log).toStdString();
+    EXPECT_EQ(press.output(), "ok\nlooked\n") << "a notice came up";
+}
+
+// The application is chosen from the type of the document's name: the press opens the document
+// once, to write it, and nothing reads it back.
+TEST_F(OnATestDesktop, ThePressOpensTheDocumentOnceToWriteIt)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    ASSERT_FALSE(strace.isEmpty()) << "strace is not installed (scripts/test installs it)";
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    const QString trace = home->path() + u"/trace";
+    // The leak check at the end of a sanitized build traces the process itself, which strace
+    // already does.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    QByteArray output;
+    ASSERT_EQ(runProgram(strace,
+                  { QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                      QStringLiteral("-e"), QStringLiteral("trace=open,openat,openat2"),
+                      pressHelper, QStringLiteral("DOC1"), QStringLiteral("Plain.doc") },
+                  environment, &output),
+        0)
+        << output.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !opener->requests().isEmpty(); }, 30000))
+        << "the handler was never started";
+    const QByteArray document = '"' + QFile::encodeName(extractionFolder()) + "/Plain.doc\"";
+    QByteArrayList opens;
+    for (const QByteArray &line : readFile(trace).split('\n')) {
+        if (line.contains(document))
+            opens.append(line);
+    }
+    ASSERT_EQ(opens.size(), 1) << opens.join('\n').toStdString();
+    EXPECT_TRUE(opens.at(0).contains("O_RDWR|O_CREAT")) << opens.at(0).toStdString();
+}
+
+// Without GLib's event loop (QT_NO_GLIB) nothing would drive GIO's asynchronous steps: the
+// handler still gets the exact path.
+TEST_F(OnATestDesktop, WithoutGLibsEventLoopTheHandlerStillGetsTheExactPath)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
     environment.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
 
     RunningPress press(environment, { QStringLiteral("--row"), QStringLiteral("2") });
     ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
-    EXPECT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+    EXPECT_TRUE(waitFor([&] { return !opener->requests().isEmpty(); }, 30000))
         << "the handler was never started";
-    EXPECT_EQ(opener.requests(), QFile::encodeName(targetPath(DocumentCatalogue.Row(2))) + '\n');
+    EXPECT_EQ(opener->requests(), QFile::encodeName(targetPath(DocumentCatalogue.Row(2))) + '\n');
 }
 
 // "Show in Folder" asks the file manager on the session bus to show the document; without a file
@@ -372,26 +537,18 @@ struct ShowInFolderCase
     bool fileManager;
 };
 
-class ShowInFolder : public testing::TestWithParam<ShowInFolderCase>
+class ShowInFolder : public OnATestDesktop, public testing::WithParamInterface<ShowInFolderCase>
 {
 };
 
 TEST_P(ShowInFolder, AsksTheFileManagerOrOpensTheFolder)
 {
     const ShowInFolderCase &c = GetParam();
-    const Xvfb server;
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-    const TemporaryHome home;
-    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
-    QProcessEnvironment environment
-        = folders.environment(QString::fromStdString(server.display()), home.path(), false);
-    std::unique_ptr<SessionBus> bus;
+    ASSERT_NO_FATAL_FAILURE(
+        start({ .handledType = "inode/directory", .systemApplications = false, .bus = c.bus }));
     std::unique_ptr<FakeDesktopServices> desktop;
     if (c.bus) {
-        bus = std::make_unique<SessionBus>();
-        ASSERT_TRUE(bus->running()) << "dbus-daemon did not start";
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
-        desktop = std::make_unique<FakeDesktopServices>(*bus, home.path() + u"/desktop.log",
+        desktop = std::make_unique<FakeDesktopServices>(*bus, home->path() + u"/desktop.log",
             c.fileManager ? QStringList { QStringLiteral("--file-manager") } : QStringList());
         ASSERT_TRUE(desktop->running()) << "the desktop's services did not start";
     }
@@ -405,11 +562,11 @@ TEST_P(ShowInFolder, AsksTheFileManagerOrOpensTheFolder)
         const QByteArray expected = "ShowItems " + QUrl::fromLocalFile(target).toEncoded() + '\n';
         EXPECT_TRUE(waitFor([&] { return desktop->requests() == expected; }, 30000))
             << "the file manager was asked: " << desktop->requests().toStdString();
-        EXPECT_TRUE(folders.requests().isEmpty()) << "the folder was opened as well";
+        EXPECT_TRUE(opener->requests().isEmpty()) << "the folder was opened as well";
     } else {
-        EXPECT_TRUE(waitFor([&] { return !folders.requests().isEmpty(); }, 30000))
+        EXPECT_TRUE(waitFor([&] { return !opener->requests().isEmpty(); }, 30000))
             << "the folder was not opened";
-        EXPECT_EQ(folders.requests(), QFile::encodeName(extractionFolder()) + '\n');
+        EXPECT_EQ(opener->requests(), QFile::encodeName(extractionFolder()) + '\n');
     }
 }
 
@@ -421,52 +578,63 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShowInFolder,
 
 // Inside a sandbox the request goes to the desktop portal, with the file itself and the pressing
 // window as the parent of whatever the portal shows. A sandbox has applications of its own
-// (none for Word documents here) and GIO tries those first, as it does everywhere. GIO takes the
-// portal when GTK_USE_PORTAL is set, as inside Flatpak; a Snap sandbox shows only by SNAP.
+// (none for Word documents here) and they come first, as everywhere. GIO takes the portal when
+// GTK_USE_PORTAL is set, as inside Flatpak; a Snap sandbox shows only by SNAP. Without the
+// portal the notice says that, in words a user reads.
 struct SandboxCase
 {
     const char *name;
     const char *variable;
     const char *value;
+    bool portal;
 };
 
-class Sandboxed : public testing::TestWithParam<SandboxCase>
+class Sandboxed : public OnATestDesktop, public testing::WithParamInterface<SandboxCase>
 {
 };
 
 TEST_P(Sandboxed, PressGoesThroughTheDesktopPortal)
 {
     const SandboxCase &c = GetParam();
-    const Xvfb server;
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-    const TemporaryHome home;
-    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
-    QProcessEnvironment environment
-        = folders.environment(QString::fromStdString(server.display()), home.path(), false);
-    const SessionBus bus;
-    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    ASSERT_NO_FATAL_FAILURE(
+        start({ .handledType = "inode/directory", .systemApplications = false, .bus = true }));
     environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
-    const FakeDesktopServices portal(
-        bus, home.path() + u"/portal.log", { QStringLiteral("--portal") });
-    ASSERT_TRUE(portal.running()) << "the portal did not start";
+    std::optional<FakeDesktopServices> portal;
+    if (c.portal) {
+        portal.emplace(
+            *bus, home->path() + u"/portal.log", QStringList { QStringLiteral("--portal") });
+        ASSERT_TRUE(portal->running()) << "the portal did not start";
+    }
 
     RunningPress press(environment,
         { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
             QStringLiteral("--row"), QStringLiteral("1") });
     ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
     const QByteArray target = QFile::encodeName(targetPath(DocumentCatalogue.Row(1)));
-    ASSERT_TRUE(waitFor([&] { return !portal.requests().isEmpty(); }, 30000))
+    if (!c.portal) {
+        ASSERT_TRUE(press.printed("text The document was saved as " + target))
+            << press.output().toStdString();
+        EXPECT_TRUE(press.output().contains(
+            "text The desktop could not be asked to open Microsoft Word Document files: its "
+            "portal, which opens documents for programs in a sandbox, is not there.\n"))
+            << press.output().toStdString();
+        for (const char *word : { "GDBus", "org.", "Error" })
+            EXPECT_FALSE(press.output().contains(word)) << press.output().toStdString();
+        return;
+    }
+    ASSERT_TRUE(waitFor([&] { return !portal->requests().isEmpty(); }, 30000))
         << "the portal was not asked; the press printed: " << press.output().toStdString();
-    const QByteArray request = portal.requests();
+    const QByteArray request = portal->requests();
     EXPECT_TRUE(request.startsWith("OpenFile parent=x11:")) << request.toStdString();
     EXPECT_TRUE(request.endsWith(QByteArray(' ' + target + '\n'))) << request.toStdString();
     EXPECT_FALSE(press.output().contains("notice")) << press.output().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sandboxes, Sandboxed,
-    testing::Values(SandboxCase { "FlatpakLike", "GTK_USE_PORTAL", "1" },
-        SandboxCase { "Snap", "SNAP", "/snap/qorvane/1" }),
+    testing::Values(SandboxCase { "FlatpakLike", "GTK_USE_PORTAL", "1", true },
+        SandboxCase { "Snap", "SNAP", "/snap/qorvane/1", true },
+        SandboxCase { "FlatpakLikeWithoutPortal", "GTK_USE_PORTAL", "1", false },
+        SandboxCase { "SnapWithoutPortal", "SNAP", "/snap/qorvane/1", false }),
     [](const testing::TestParamInfo<SandboxCase> &c) { return std::string(c.param.name); });
 
 // An ordinary user's press of a file that another program holds open, or that belongs to

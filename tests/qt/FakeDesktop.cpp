@@ -3,9 +3,12 @@
 // the file manager (org.freedesktop.FileManager1), the desktop portal's OpenURI
 // (org.freedesktop.portal.Desktop), which answers every request as granted, and the
 // accessibility registry (org.a11y.Bus, org.a11y.atspi.Registry) on the same bus, through
-// which it presses the button of a program that registers there, as a screen reader would.
+// which it presses the button of a program that registers there, as a screen reader would. As
+// an application the bus starts (DBusActivatable), it takes its time before it claims its name
+// and then logs the documents it is asked to open (org.freedesktop.Application).
 //
 //   qorvane_fake_desktop LOG [--file-manager] [--portal] [--press CAPTION]
+//                            [--application NAME --delay-ms MS]
 //
 // Prints "ready" once it owns its names; appends one line a request to LOG.
 
@@ -20,6 +23,7 @@
 #include <QDBusVirtualObject>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -109,6 +113,11 @@ public:
         const QList<QVariant> arguments = message.arguments();
         if (message.interface() == u"org.freedesktop.FileManager1") {
             write(member.toUtf8() + ' ' + arguments.value(0).toStringList().join(u' ').toUtf8());
+            bus.send(message.createReply());
+            return true;
+        }
+        if (message.interface() == u"org.freedesktop.Application" && member == u"Open") {
+            write("Open " + arguments.value(0).toStringList().join(u' ').toUtf8());
             bus.send(message.createReply());
             return true;
         }
@@ -206,8 +215,8 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
-        std::fputs(
-            "usage: qorvane_fake_desktop LOG [--file-manager] [--portal] [--press CAPTION]\n",
+        std::fputs("usage: qorvane_fake_desktop LOG [--file-manager] [--portal] [--press CAPTION] "
+                   "[--application NAME --delay-ms MS]\n",
             stderr);
         return 2;
     }
@@ -229,6 +238,16 @@ int main(int argc, char *argv[])
             && bus.registerVirtualObject(AccessibleRoot, &desktop)
             && bus.registerService(QStringLiteral("org.a11y.atspi.Registry"))
             && bus.registerService(QStringLiteral("org.a11y.Bus"));
+    const qsizetype started = arguments.indexOf(QStringLiteral("--application"));
+    if (started > 0) {
+        const qsizetype delay = arguments.indexOf(QStringLiteral("--delay-ms"));
+        QThread::msleep(delay > 0 ? arguments.value(delay + 1).toULong() : 0);
+        const QString name = arguments.value(started + 1);
+        QString path = u'/' + name;
+        path.replace(u'.', u'/');
+        registered
+            = registered && bus.registerVirtualObject(path, &desktop) && bus.registerService(name);
+    }
     if (!registered) {
         std::fprintf(stderr, "qorvane_fake_desktop: %s\n", qPrintable(bus.lastError().message()));
         return 1;

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
+#include "testkit/XDisplay.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLibraryInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -21,7 +23,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -570,3 +574,134 @@ TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
         }
     }
 }
+
+// The application that opens a pressed document gets the environment the user started the
+// program with, plus only the launch's own variables: none that the program or Qt set for
+// themselves (the accessibility setting; GTK_USE_PORTAL in a Snap), while one the user set
+// stays. On X11 it gets a startup id with the X server time of the press, announced to the
+// window manager, so that its window may come to the front. On Wayland the press comes through
+// the accessibility bus, since the headless compositor has no input.
+struct LaunchCase
+{
+    const char *name;
+    bool wayland;
+    const char *variable;
+    const char *value;
+};
+
+class LaunchedApplication : public testing::TestWithParam<LaunchCase>
+{
+};
+
+TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables)
+{
+    const LaunchCase &c = GetParam();
+    for (const char *tool : { c.wayland ? "weston" : "Xvfb", "xdotool", "dbus-daemon" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    const TemporaryHome home;
+    const TestOpener opener(home.path() + u"/opener", false);
+    const TDocumentEntry &entry = DocumentCatalogue.Row(1);
+    std::optional<Xvfb> server;
+    std::optional<Weston> compositor;
+    std::optional<SessionBus> bus;
+    std::optional<FakeDesktopServices> screenReader;
+    QProcessEnvironment environment;
+    if (c.wayland) {
+        compositor.emplace(home.path() + u"/runtime");
+        ASSERT_TRUE(compositor->running()) << "weston did not start";
+        bus.emplace();
+        ASSERT_TRUE(bus->running()) << "dbus-daemon did not start";
+        screenReader.emplace(*bus, home.path() + u"/accessibility.log",
+            QStringList { QStringLiteral("--press"), qs(entry.ButtonCaption) });
+        ASSERT_TRUE(screenReader->running()) << "the accessibility registry did not start";
+        environment = opener.environment(QString(), home.path());
+        for (const char *name : { "DISPLAY", "QT_QPA_PLATFORM", "QT_PLUGIN_PATH" })
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor->socket());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor->runtimeFolder());
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+    } else {
+        server.emplace();
+        ASSERT_TRUE(server->running()) << "Xvfb did not start";
+        environment = opener.environment(QString::fromStdString(server->display()), home.path());
+    }
+    if (c.variable)
+        environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+    XDisplay x11(server ? server->display() : std::string());
+    x11.followStartupNotification();
+
+    RunningProgram running(executable, environment);
+    ASSERT_TRUE(running.process.waitForStarted());
+    if (server) {
+        const Desktop desktop(QString::fromStdString(server->display()), environment);
+        const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
+        ASSERT_NE(window, 0u) << "the main window did not appear";
+        ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
+        ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
+    }
+    ASSERT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
+        << "the document's handler was not started";
+    EXPECT_EQ(opener.requests(), QFile::encodeName(targetPath(entry)) + '\n');
+
+    QMap<QByteArray, QByteArray> got;
+    for (const QByteArray &variable : opener.startEnvironment()) {
+        const qsizetype equals = variable.indexOf('=');
+        got.insert(variable.left(equals), variable.mid(equals + 1));
+    }
+    const QByteArrayList launchsOwn { "GIO_LAUNCHED_DESKTOP_FILE", "GIO_LAUNCHED_DESKTOP_FILE_PID",
+        "DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN", "PARENT_WINDOW_ID" };
+    for (auto variable = got.cbegin(); variable != got.cend(); ++variable) {
+        const QString name = QString::fromUtf8(variable.key());
+        if (launchsOwn.contains(variable.key()))
+            continue;
+        EXPECT_TRUE(environment.contains(name))
+            << "the program's own " << variable.key().toStdString() << "="
+            << variable.value().toStdString();
+        EXPECT_EQ(environment.value(name).toUtf8(), variable.value()) << name.toStdString();
+    }
+    const QStringList given = environment.keys();
+    for (const QString &name : given)
+        EXPECT_TRUE(got.contains(name.toUtf8()))
+            << "the user's " << name.toStdString() << " is lost";
+    EXPECT_EQ(got.value("GIO_LAUNCHED_DESKTOP_FILE"),
+        QFile::encodeName(home.path() + u"/opener/data/applications/qorvane-test-opener.desktop"));
+    bool number = false;
+    EXPECT_GT(got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toLongLong(&number), 0);
+    EXPECT_TRUE(number) << got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toStdString();
+
+    if (server) {
+        const QByteArray id = got.value("DESKTOP_STARTUP_ID");
+        const qsizetype at = id.lastIndexOf("_TIME");
+        ASSERT_GT(at, 0) << "no X server time in the startup id " << id.toStdString();
+        const QByteArray time = id.mid(at + 5);
+        EXPECT_GT(time.toLongLong(), 0) << id.toStdString();
+        const QByteArray announced = "new: ID=" + id + ' ';
+        std::vector<std::string> messages;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                messages = x11.startupMessages();
+                return std::any_of(messages.begin(), messages.end(), [&](const std::string &m) {
+                    return QByteArray::fromStdString(m).startsWith(announced);
+                });
+            },
+            30000))
+            << "the startup was not announced; messages: " << messages.size();
+        for (const std::string &message : messages) {
+            if (QByteArray::fromStdString(message).startsWith(announced)) {
+                EXPECT_TRUE(
+                    QByteArray::fromStdString(message).contains(QByteArray(" TIMESTAMP=" + time)))
+                    << message;
+            }
+        }
+    }
+    EXPECT_EQ(running.process.state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, LaunchedApplication,
+    testing::Values(LaunchCase { "X11", false, nullptr, nullptr },
+        LaunchCase { "WaylandOnly", true, nullptr, nullptr },
+        LaunchCase { "Snap", false, "SNAP", "/snap/qorvane/1" },
+        LaunchCase {
+            "UsersOwnAccessibilitySetting", false, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1" }),
+    [](const testing::TestParamInfo<LaunchCase> &c) { return std::string(c.param.name); });

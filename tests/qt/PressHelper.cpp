@@ -12,7 +12,8 @@
 //   ended by a signal; the desktop's opener finishes its work there.
 // --owner-window: press for a window of its own, which owns what the desktop shows.
 // --print-notices: print each notice that the desktop could not open the document, as
-//   "notice owned=0|1 modal=0|1 title=TITLE" and its text in lines starting with "text ".
+//   "notice owned=0|1 modal=0|1 title=TITLE" and its text in lines starting with "text ";
+//   right after the press, the notices already up, then "looked".
 // --show-in-folder: press each notice's "Show in Folder" button.
 // --capture-opener: take the request to the opener here instead, and report it with what the
 //   file held at that moment ("opener asked: ...").
@@ -168,8 +169,7 @@ int main(int argc, char *argv[])
 
     // Notices come later, from the event loop.
     QSet<const QWidget *> seen;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    const auto lookForNotices = [&] {
         const QList<QWidget *> windows = QApplication::topLevelWidgets();
         for (QWidget *window : windows) {
             auto *notice = qobject_cast<ShellOpenNotice *>(window);
@@ -181,7 +181,9 @@ int main(int argc, char *argv[])
             if (showInFolder)
                 notice->ShowInFolderButton()->click();
         }
-    });
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, lookForNotices);
     watch.start(20);
 
     std::fprintf(stderr, "target: %s\n", ToFileNameBytes(TargetPath(entry)).c_str());
@@ -189,6 +191,10 @@ int main(int argc, char *argv[])
     try {
         ExtractAndOpen(entry, owner ? static_cast<TWindowHandle>(owner->winId()) : 0);
         std::printf("ok\n");
+        if (printNotices) {
+            lookForNotices();
+            std::printf("looked\n");
+        }
     } catch (const Exception &error) {
         std::printf("error: %s\nopen descriptors: %d\n", error.what(),
             openDescriptorsOf(targetPath(entry)));

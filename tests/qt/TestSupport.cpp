@@ -172,6 +172,25 @@ SessionBus::SessionBus()
         { "dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=3" }, &m_pid));
 }
 
+SessionBus::SessionBus(const QString &serviceFolder, int activationTimeoutMs)
+{
+    const QString config = serviceFolder + u"/bus.conf";
+    writeFile(config,
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+        "<auth>EXTERNAL</auth><servicedir>"
+            + QFile::encodeName(serviceFolder)
+            + "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
+              "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+              "<allow own=\"*\"/></policy><limit name=\"service_start_timeout\">"
+            + QByteArray::number(activationTimeoutMs) + "</limit></busconfig>\n");
+    m_address = QString::fromStdString(
+        SpawnReporting({ "dbus-daemon", "--config-file=" + config.toStdString(), "--nofork",
+                           "--nosyslog", "--print-address=3" },
+            &m_pid));
+}
+
 SessionBus::~SessionBus()
 {
     StopChild(m_pid, SIGTERM);
@@ -225,7 +244,9 @@ TestOpener::TestOpener(const QString &root, bool held, const QByteArray &mimeTyp
     const QByteArray release = QFile::encodeName(root + u"/release");
     QDir().mkpath(root + u"/data/applications");
     QDir().mkpath(root + u"/config");
-    QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(log()) + "'\n";
+    QByteArray script = "#!/bin/sh\ncat /proc/$$/environ > '"
+        + QFile::encodeName(root + u"/environ") + "'\nprintf '%s\\n' \"$1\" >> '"
+        + QFile::encodeName(log()) + "'\n";
     if (held)
         script += "for i in $(seq 600); do [ -e '" + release + "' ] && exit 0; sleep 0.1; done\n";
     writeFile(QString::fromUtf8(handler), script);
@@ -233,7 +254,7 @@ TestOpener::TestOpener(const QString &root, bool held, const QByteArray &mimeTyp
         QString::fromUtf8(handler), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     writeFile(root + u"/data/applications/qorvane-test-opener.desktop",
         "[Desktop Entry]\nType=Application\nName=Test opener\nExec=" + handler
-            + " %f\nMimeType=" + mimeType + ";\nNoDisplay=true\n");
+            + " %f\nMimeType=" + mimeType + ";\nNoDisplay=true\nStartupNotify=true\n");
     writeFile(root + u"/config/mimeapps.list",
         "[Default Applications]\n" + mimeType + "=qorvane-test-opener.desktop\n");
 }
@@ -275,6 +296,13 @@ QProcessEnvironment TestOpener::environment(
 QByteArray TestOpener::requests() const
 {
     return readFile(log());
+}
+
+QByteArrayList TestOpener::startEnvironment() const
+{
+    QByteArrayList entries = readFile(m_root + u"/environ").split('\0');
+    entries.removeAll(QByteArray());
+    return entries;
 }
 
 void TestOpener::release() const

@@ -112,11 +112,14 @@ private:
     QProcess m_process;
 };
 
-// A session bus of the test's own (dbus-daemon --session).
+// A session bus of the test's own (dbus-daemon --session). With a service folder, it starts the
+// services described there (and no others), and waits for one to claim its name for
+// activationTimeoutMs.
 class SessionBus
 {
 public:
     SessionBus();
+    SessionBus(const QString &serviceFolder, int activationTimeoutMs);
     ~SessionBus();
 
     bool running() const { return m_pid > 0; }
@@ -159,8 +162,8 @@ public:
 
 // A handler of the test's own for Word documents (or another type), registered with the real
 // desktop opener (GIO, and xdg-open alike) in the test's own data and config folders. It appends
-// each path it is given to its log; held, it then waits until released, as an office program
-// stays open.
+// each path it is given to its log and keeps the environment it was started with; held, it then
+// waits until released, as an office program stays open.
 class TestOpener
 {
 public:
@@ -175,6 +178,8 @@ public:
         const QString &display, const QString &home, bool systemApplications = true) const;
     QString log() const { return m_root + u"/opened.log"; }
     QByteArray requests() const;
+    // The environment of its last start, "NAME=value" entries.
+    QByteArrayList startEnvironment() const;
     void release() const;
 
 private:
