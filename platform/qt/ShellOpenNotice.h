@@ -15,7 +15,8 @@ class ShellOpenNotice : public QMessageBox
     Q_OBJECT
 public:
     // Shows the notice for this file over the owner window, or raises the one already up for it.
-    // An empty reason means that no application is set up for the file's type.
+    // An empty reason means that no application is set up for the file's type. A notice that
+    // was closed is kept hidden by its owner and shown again for the next file.
     static ShellOpenNotice *Show(QWidget *owner, const QString &fileName, const QString &reason);
 
     // Asks the file manager to show the file in its folder (org.freedesktop.FileManager1);
@@ -26,7 +27,8 @@ public:
     QPushButton *ShowInFolderButton() const { return m_showInFolder; }
 
 private:
-    ShellOpenNotice(QWidget *owner, const QString &fileName, const QString &reason);
+    explicit ShellOpenNotice(QWidget *owner);
+    void SetDocument(const QString &fileName, const QString &reason);
 
     QString m_fileName;
     QPushButton *m_showInFolder = nullptr;
