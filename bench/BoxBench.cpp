@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -48,37 +47,49 @@ Reading readNow()
     return reading;
 }
 
-// Presses the answer of every message box as soon as the X server shows it, the same way for
-// both subjects.
-class BoxAnswerer
+// Presses the answer of every message box once it has been painted on the X server since it
+// was shown, the same way for both subjects. A box kept for the next one is shown again.
+class BoxAnswerer : public QObject
 {
 public:
     BoxAnswerer()
     {
+        QCoreApplication::instance()->installEventFilter(this);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const QList<QWidget *> windows = QApplication::topLevelWidgets();
-            for (QWidget *window : windows) {
-                auto *box = qobject_cast<QMessageBox *>(window);
-                if (box == nullptr || box == m_answered || !box->isVisible()
-                    || box->windowHandle() == nullptr || !box->windowHandle()->isExposed())
-                    continue;
-                m_answered = box;
-                const QList<QAbstractButton *> buttons = box->buttons();
-                for (QAbstractButton *button : buttons) {
-                    if (box->buttonRole(button) != QMessageBox::ActionRole) {
-                        button->click();
-                        break;
-                    }
-                }
+            if (m_shown.isNull() || !m_painted || !m_shown->isVisible())
                 return;
+            QMessageBox *box = m_shown;
+            m_shown = nullptr;
+            const QList<QAbstractButton *> buttons = box->buttons();
+            for (QAbstractButton *button : buttons) {
+                if (box->buttonRole(button) != QMessageBox::ActionRole) {
+                    button->click();
+                    break;
+                }
             }
         });
         m_timer.start(1);
     }
 
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Paint) {
+            if (auto *box = qobject_cast<QMessageBox *>(object)) {
+                if (event->type() == QEvent::Show) {
+                    m_shown = box;
+                    m_painted = false;
+                } else if (box == m_shown) {
+                    m_painted = true;
+                }
+            }
+        }
+        return false;
+    }
+
 private:
     QTimer m_timer;
-    QPointer<QMessageBox> m_answered;
+    QPointer<QMessageBox> m_shown;
+    bool m_painted = false;
 };
 
 const char *valueOf(const char *argument, const char *name)

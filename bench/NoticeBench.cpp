@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,17 +44,35 @@ void setUpDesktopWithoutApplications()
     qunsetenv("XDG_CURRENT_DESKTOP");
 }
 
+// Notes that a message box was shown: it may be answered and hidden before the next poll.
+class ShowSeen : public QObject
+{
+public:
+    ShowSeen() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        seen = seen || (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(object));
+        return false;
+    }
+
+    bool seen = false;
+};
+
 // Runs show, then the events until a message box owned by owner has come up and every one of
-// them is gone again.
+// them is gone again: deleted, or hidden if it is kept for the next one.
 void showAndWaitUntilGone(QWidget *owner, const std::function<void()> &show)
 {
     QEventLoop loop;
     QTimer poll;
-    bool seen = false;
+    ShowSeen shown;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const bool up = !owner->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly).isEmpty();
-        seen = seen || up;
-        if (seen && !up)
+        const QList<QMessageBox *> boxes
+            = owner->findChildren<QMessageBox *>(Qt::FindDirectChildrenOnly);
+        const bool up = std::any_of(boxes.begin(), boxes.end(), [](const QMessageBox *box) {
+            return !box->isHidden() || box->testAttribute(Qt::WA_DeleteOnClose);
+        });
+        if (shown.seen && !up)
             loop.quit();
     });
     QTimer timeout;

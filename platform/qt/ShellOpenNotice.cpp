@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -54,36 +55,56 @@ void openFolder(const QString &folder)
 
 } // namespace
 
-ShellOpenNotice::ShellOpenNotice(
-    QWidget *owner, const QString &fileName, const QString &reason, Opener opener)
-    : QMessageBox(QMessageBox::Information, QFileInfo(fileName).fileName(),
-        noticeText(fileName, reason, opener), QMessageBox::NoButton, owner)
-    , m_fileName(fileName)
+ShellOpenNotice::ShellOpenNotice(QWidget *owner)
+    : QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::NoButton, owner)
 {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::NonModal);
-    setAttribute(Qt::WA_DeleteOnClose);
     m_showInFolder = addButton(QStringLiteral("&Show in Folder"), QMessageBox::ActionRole);
     setDefaultButton(addButton(QMessageBox::Close));
     SharedButtonIcons::Apply(*this);
     connect(m_showInFolder, &QPushButton::clicked, this, [this] { ShowInFolder(m_fileName); });
+    // Without an owner nothing would free a notice kept for the next one.
+    if (!owner) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        return;
+    }
+    // A closed notice stays with its owner, hidden, for the next one: each new top-level window
+    // leaves some memory behind in the windowing system's libraries. The box's own answer to its
+    // buttons (and Escape) closes it, which destroys the window; hiding keeps it.
+    auto *buttons = findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons && disconnect(buttons, &QDialogButtonBox::clicked, this, nullptr))
+        connect(buttons, &QDialogButtonBox::clicked, this, &QWidget::hide);
+}
+
+void ShellOpenNotice::SetDocument(const QString &fileName, const QString &reason, Opener opener)
+{
+    m_fileName = fileName;
+    setWindowTitle(QFileInfo(fileName).fileName());
+    setText(noticeText(fileName, reason, opener));
 }
 
 ShellOpenNotice *ShellOpenNotice::Show(
     QWidget *owner, const QString &fileName, const QString &reason, Opener opener)
 {
+    ShellOpenNotice *closed = nullptr;
     if (owner) {
-        const QList<ShellOpenNotice *> shown
+        const QList<ShellOpenNotice *> notices
             = owner->findChildren<ShellOpenNotice *>(Qt::FindDirectChildrenOnly);
-        for (ShellOpenNotice *notice : shown) {
-            if (notice->m_fileName == fileName) {
+        for (ShellOpenNotice *notice : notices) {
+            if (notice->isHidden()) {
+                closed = closed ? closed : notice;
+            } else if (notice->m_fileName == fileName) {
                 notice->raise();
                 notice->activateWindow();
                 return notice;
             }
         }
     }
-    auto *notice = new ShellOpenNotice(owner, fileName, reason, opener);
+    ShellOpenNotice *notice = closed ? closed : new ShellOpenNotice(owner);
+    notice->SetDocument(fileName, reason, opener);
+    // Placed over the owner again, as a new one would be, wherever the last one was moved to.
+    notice->setAttribute(Qt::WA_Moved, false);
     notice->show();
     return notice;
 }

@@ -19,7 +19,8 @@ public:
     enum class Opener { Application, Portal };
 
     // Shows the notice for this file over the owner window, or raises the one already up for it.
-    // An empty reason means that no application is set up for the file's type.
+    // An empty reason means that no application is set up for the file's type. A notice that
+    // was closed is kept hidden by its owner and shown again for the next file.
     static ShellOpenNotice *Show(QWidget *owner, const QString &fileName, const QString &reason,
         Opener opener = Opener::Application);
 
@@ -31,7 +32,8 @@ public:
     QPushButton *ShowInFolderButton() const { return m_showInFolder; }
 
 private:
-    ShellOpenNotice(QWidget *owner, const QString &fileName, const QString &reason, Opener opener);
+    explicit ShellOpenNotice(QWidget *owner);
+    void SetDocument(const QString &fileName, const QString &reason, Opener opener);
 
     QString m_fileName;
     QPushButton *m_showInFolder = nullptr;

@@ -269,6 +269,21 @@ TEST(MainWindowInAProcess, WithoutAnApplicationTheNoticeShowsTheDocumentInItsFol
         << "the notice stayed";
     EXPECT_TRUE(folders.requests().isEmpty()) << "the folder was opened as well";
     EXPECT_EQ(program.state(), QProcess::Running);
+
+    // The next document's notice, shown in the window the first one had, names that document
+    // and shows it.
+    const TDocumentEntry &next = DocumentCatalogue.Row(2);
+    ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
+    ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
+    const quint64 nextNotice = desktop.waitForWindow(QFileInfo(targetPath(next)).fileName());
+    ASSERT_NE(nextNotice, 0u) << "no notice for the second document";
+    EXPECT_EQ(nextNotice, notice) << "a new window for the second notice";
+    ASSERT_TRUE(desktop.pressKey(nextNotice, QStringLiteral("alt+s")));
+    const QByteArray both
+        = expected + "ShowItems " + QUrl::fromLocalFile(targetPath(next)).toEncoded() + '\n';
+    EXPECT_TRUE(waitFor([&] { return fileManager.requests() == both; }, 30000))
+        << "the file manager was asked: " << fileManager.requests().toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
 }
 
 // A Wayland session without X: the program runs on Qt's Wayland plugin, its window maps with its
@@ -511,8 +526,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, OnTheScreen, testing::ValuesIn(screenCases),
     [](const testing::TestParamInfo<ScreenCase> &c) { return std::string(c.param.name); });
 
 // The end of the session (logout, a terminal's Ctrl+C or hang-up) while the window, the error
-// box or the notice is open: the program ends as the close button ends it, its windows closed,
-// with exit code 0, not killed by the signal.
+// box or the notice is open, or after a notice was closed: the program ends as the close button
+// ends it, its windows closed, with exit code 0, not killed by the signal.
 TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
 {
     for (const char *tool : { "Xvfb", "xdotool" })
@@ -522,7 +537,7 @@ TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
     // stay ignored in the program (as nohup asks).
     for (const int signal : { SIGTERM, SIGHUP, SIGINT })
         std::signal(signal, SIG_DFL);
-    enum class Open { Window, ErrorBox, Notice };
+    enum class Open { Window, ErrorBox, Notice, ClosedNotice };
     const struct
     {
         Open open;
@@ -531,6 +546,7 @@ TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
         { Open::Window, "the window alone" },
         { Open::ErrorBox, "the error box" },
         { Open::Notice, "the notice" },
+        { Open::ClosedNotice, "a notice closed" },
     };
     const TDocumentEntry &entry = DocumentCatalogue.Row(1);
     for (const auto &state : states) {
@@ -560,7 +576,12 @@ TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
                                                    : QFileInfo(targetPath(entry)).fileName();
                 ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
                 ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
-                ASSERT_NE(desktop.waitForWindow(box), 0u) << "the box did not come up";
+                const quint64 shown = desktop.waitForWindow(box);
+                ASSERT_NE(shown, 0u) << "the box did not come up";
+                if (state.open == Open::ClosedNotice) {
+                    ASSERT_TRUE(desktop.pressKey(shown, QStringLiteral("Escape")));
+                    ASSERT_TRUE(waitFor([&] { return desktop.windowGone(box); }, 30000));
+                }
             }
 
             ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);

@@ -71,12 +71,43 @@ TEST_F(ShellOpenNoticeTest, AFailedApplicationIsNamedWithTheReason)
         << notice->text().toStdString();
 }
 
-TEST_F(ShellOpenNoticeTest, ClosingTheNoticeDeletesIt)
+// A closed notice stays hidden with its owner, and the next failure, for any document, shows
+// it again with that document's title, text and folder; notices still up are left alone.
+TEST_F(ShellOpenNoticeTest, AClosedNoticeIsShownAgainForTheNextDocument)
 {
-    ShellOpenNotice *notice = ShellOpenNotice::Show(&owner, document, QString());
+    const QString other = QStringLiteral("/home/user/Qorvane/other.doc");
+    const QString third = QStringLiteral("/tmp/Qorvane/third.doc");
+    ShellOpenNotice *first = ShellOpenNotice::Show(&owner, document, QString());
+    ShellOpenNotice *second = ShellOpenNotice::Show(&owner, other, QString());
+    const QPointer<ShellOpenNotice> guard(first);
+    const WId window = first->winId();
+    ASSERT_NE(first->defaultButton(), nullptr);
+    first->defaultButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(second->isVisible());
+
+    EXPECT_EQ(ShellOpenNotice::Show(&owner, other, QString()), second);
+    EXPECT_EQ(ShellOpenNotice::Show(&owner, third, QStringLiteral("no such program")), first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->winId(), window) << "a new window for the notice";
+    EXPECT_EQ(first->FileName(), third);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("third.doc"));
+    QWidget elsewhere;
+    const ShellOpenNotice *fresh
+        = ShellOpenNotice::Show(&elsewhere, third, QStringLiteral("no such program"));
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(first->text(), fresh->text());
+    EXPECT_EQ(second->FileName(), other);
+    EXPECT_EQ(notices().size(), 2);
+}
+
+TEST_F(ShellOpenNoticeTest, ANoticeWithoutAnOwnerIsDeletedOnceClosed)
+{
+    ShellOpenNotice *notice = ShellOpenNotice::Show(nullptr, document, QString());
     const QPointer<ShellOpenNotice> guard(notice);
     notice->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
-    EXPECT_TRUE(notices().isEmpty());
 }
