@@ -11,17 +11,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <QApplication>
 #include <QIcon>
-#include <QPointer>
-#include <QString>
-#include <QWidget>
 #endif
 
 class Exception;
-#ifndef _WIN32
-class SessionEndSignals;
-#endif
 
 // The application object: the title the windows and error boxes carry (on Linux with the
 // program's icon), the forms it owns, the event loop, and the one place where errors are shown.
@@ -72,37 +65,20 @@ private:
     bool m_terminated = false;
     bool m_running = false;
 
-    // What is native: how each platform keeps its forms and its toolkit. On Linux the
-    // QApplication is declared first, so that it is destroyed after everything of Qt's here.
+    // What is native: how each platform keeps its forms and its toolkit, defined in that
+    // platform's TApplication.cpp.
+    struct Native;
+    std::unique_ptr<Native> m_native;
+
 #ifdef _WIN32
 public:
     // One message of the loop: keys for the focus go to the dialog manager of the window they
     // are meant for, all else is dispatched. Enter with Shift, Ctrl or Alt held and Tab with
     // Ctrl or Alt held are no keys for it.
     static void ProcessMessage(MSG &message);
-
-private:
-    std::vector<std::unique_ptr<TForm>> m_forms;
-    TForm *m_mainForm = nullptr;
 #else
 public:
-    const QIcon &Icon() const
-    {
-        return m_icon;
-    }
-
-private:
-    std::unique_ptr<QApplication> m_ownQt;
-    // Only the program's own Qt: a test's process keeps its signals.
-    std::unique_ptr<SessionEndSignals> m_sessionEnd;
-    QString m_previousName;
-    QIcon m_previousIcon;
-    QIcon m_icon;
-    std::vector<QPointer<QWidget>> m_forms;
-    QPointer<TForm> m_mainForm;
-    // Where the last error box gave the activation and the focus back to.
-    QPointer<QWidget> m_returnWindow;
-    QPointer<QWidget> m_returnFocus;
+    const QIcon &Icon() const;
 #endif
 };
 

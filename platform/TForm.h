@@ -9,7 +9,7 @@
 
 #ifdef _WIN32
 #include <functional>
-#include <vector>
+#include <memory>
 #else
 #include <QWidget>
 #endif
@@ -65,11 +65,10 @@ protected:
     // What is native: on Windows the dialog manager's part and the end of the loop.
 #ifdef _WIN32
 public:
+    ~TForm() override;
+
     // What closing the window does beside hiding it; the application object ends its loop.
-    void SetOnClose(std::function<void()> handler)
-    {
-        m_onClose = std::move(handler);
-    }
+    void SetOnClose(std::function<void()> handler);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -81,10 +80,8 @@ private:
     void keepFocus(HWND window);
     void changeResolution(int pixelsPerInch, TPoint position);
 
-    std::vector<TWinControl *> m_tabOrder;
-    std::function<void()> m_onClose;
-    TWinControl *m_firstControl = nullptr;
-    // The control that had the focus when the window was last deactivated or minimised.
-    HWND m_lastFocus = nullptr;
+    // The tab order, the close handler and where the focus was, in TForm.cpp.
+    struct Native;
+    std::unique_ptr<Native> m_native;
 #endif
 };

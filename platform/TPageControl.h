@@ -4,8 +4,8 @@
 #include "platform/TWinControl.h"
 
 #ifdef _WIN32
-#include <string>
-#include <vector>
+#include <memory>
+#include <string_view>
 
 class TTabSheet;
 #else
@@ -29,18 +29,11 @@ public:
     // that lies above it in the same parent, over its page area, so that the dialog manager
     // reaches both the tab control and the page's controls.
 #ifdef _WIN32
-    int PageCount() const
-    {
-        return static_cast<int>(m_pages.size());
-    }
-    TTabSheet *Page(int index) const
-    {
-        return m_pages.at(static_cast<std::size_t>(index));
-    }
-    TTabSheet *ActivePage() const
-    {
-        return m_pages.empty() ? nullptr : m_pages.front();
-    }
+    ~TPageControl() override;
+
+    int PageCount() const;
+    TTabSheet *Page(int index) const;
+    TTabSheet *ActivePage() const;
 
     // For TTabSheet: adds the page with its tab's text.
     void AddPage(TTabSheet *page, std::u16string_view caption);
@@ -63,7 +56,8 @@ private:
     void insertTab(std::size_t index);
     void placePages();
 
-    std::vector<TTabSheet *> m_pages;
-    std::vector<std::wstring> m_captions;
+    // The pages and their tabs' texts, in TPageControl.cpp.
+    struct Native;
+    std::unique_ptr<Native> m_native;
 #endif
 };

@@ -11,8 +11,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
-#include <vector>
 
 // A font of the system's, made from the layout's description of it.
 HFONT CreateFontFrom(const TFontSpec &font);
@@ -131,26 +129,16 @@ private:
     void attach(HWND window);
     void useFont(HFONT font);
 
-    struct FontDeleter
-    {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-
     TWinControl *m_parent;
-    std::vector<TWinControl *> m_children;
     HWND m_window = nullptr;
-    // What the window is made with.
-    std::wstring m_className;
-    DWORD m_style = 0;
-    DWORD m_exStyle = 0;
-    TWinControl *m_windowParent = nullptr;
-    std::wstring m_text;
     TBounds m_bounds;
-    bool m_defined = false;
     std::u16string m_name;
     std::u16string m_description;
-    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> m_ownFont;
     HFONT m_font = nullptr;
+    // The children, what the window is made with and the font of the control's own, in
+    // TWinControl.cpp.
+    struct Native;
+    std::unique_ptr<Native> m_native;
 #else
     // The widget the control is, or null for none; Qt owns it, and deletes it with its parent.
     static QWidget *WidgetOf(const TWinControl *control)

@@ -14,8 +14,12 @@
 #include "core/Title.h"
 #include "core/Utf.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -112,19 +116,37 @@ std::unique_ptr<QApplication> startQt(int &argc, char **argv)
 
 } // namespace
 
-TApplication::TApplication(int &argc, char **argv)
+// The QApplication is declared first, so that it is destroyed after everything of Qt's here.
+struct TApplication::Native
 {
+    std::unique_ptr<QApplication> ownQt;
+    // Only the program's own Qt: a test's process keeps its signals.
+    std::unique_ptr<SessionEndSignals> sessionEnd;
+    QString previousName;
+    QIcon previousIcon;
+    QIcon icon;
+    std::vector<QPointer<QWidget>> forms;
+    QPointer<TForm> mainForm;
+    // Where the last error box gave the activation and the focus back to.
+    QPointer<QWidget> returnWindow;
+    QPointer<QWidget> returnFocus;
+};
+
+TApplication::TApplication(int &argc, char **argv)
+    : m_native(std::make_unique<Native>())
+{
+    Native &native = *m_native;
     if (QCoreApplication::instance() == nullptr) {
-        m_ownQt = startQt(argc, argv);
-        m_sessionEnd = std::make_unique<SessionEndSignals>();
+        native.ownQt = startQt(argc, argv);
+        native.sessionEnd = std::make_unique<SessionEndSignals>();
     }
-    m_previousName = QCoreApplication::applicationName();
-    m_previousIcon = QApplication::windowIcon();
+    native.previousName = QCoreApplication::applicationName();
+    native.previousIcon = QApplication::windowIcon();
 
     m_title = TitleFromExecutablePath(
         QCoreApplication::applicationFilePath().toStdU16String(), PathDelimiter, LowerCase);
-    m_icon = IconFromResource(Resources::MainIcon, Resources::GroupIconType);
-    QApplication::setWindowIcon(m_icon);
+    native.icon = IconFromResource(Resources::MainIcon, Resources::GroupIconType);
+    QApplication::setWindowIcon(native.icon);
     // Only the name: a display name would be appended to every window caption by some
     // window systems.
     QCoreApplication::setApplicationName(QtString(m_title));
@@ -137,13 +159,14 @@ TApplication::~TApplication()
 {
     // The forms go first, newest first, while the QApplication they need still exists. A form
     // that was deleted elsewhere is already gone from its guard.
-    for (auto form = m_forms.rbegin(); form != m_forms.rend(); ++form)
+    Native &native = *m_native;
+    for (auto form = native.forms.rbegin(); form != native.forms.rend(); ++form)
         delete form->data();
-    m_forms.clear();
+    native.forms.clear();
 
-    if (!m_ownQt) {
-        QApplication::setWindowIcon(m_previousIcon);
-        QCoreApplication::setApplicationName(m_previousName);
+    if (!native.ownQt) {
+        QApplication::setWindowIcon(native.previousIcon);
+        QCoreApplication::setApplicationName(native.previousName);
     }
     if (Application == this) {
         Application = nullptr;
@@ -153,21 +176,26 @@ TApplication::~TApplication()
 
 TForm *TApplication::MainForm() const
 {
-    return m_mainForm;
+    return m_native->mainForm;
+}
+
+const QIcon &TApplication::Icon() const
+{
+    return m_native->icon;
 }
 
 void TApplication::adopt(TForm *form)
 {
-    m_forms.emplace_back(form);
-    if (!m_mainForm)
-        m_mainForm = form;
+    m_native->forms.emplace_back(form);
+    if (!m_native->mainForm)
+        m_native->mainForm = form;
 }
 
 void TApplication::Run()
 {
-    if (!m_mainForm || m_terminated)
+    if (!m_native->mainForm || m_terminated)
         return;
-    m_mainForm->showNormal();
+    m_native->mainForm->showNormal();
     // Closing the main form, the only window, ends the loop.
     QApplication::setQuitOnLastWindowClosed(true);
     m_running = true;
@@ -196,9 +224,10 @@ void TApplication::ShowException(const Exception &error)
     QPointer<QWidget> focus = QApplication::focusWidget();
     // Right after an earlier box the window system may not have made the window it handed back
     // to active again; that window is still the one to come back to.
-    if (!active && m_returnWindow && m_returnWindow->isVisible()) {
-        active = m_returnWindow;
-        focus = m_returnFocus;
+    Native &native = *m_native;
+    if (!active && native.returnWindow && native.returnWindow->isVisible()) {
+        active = native.returnWindow;
+        focus = native.returnFocus;
     }
 
     // Owned by the active window so that it stays above it; guarded, because that window may
@@ -211,8 +240,8 @@ void TApplication::ShowException(const Exception &error)
     box->exec();
     delete box.data();
 
-    m_returnWindow = active;
-    m_returnFocus = focus;
+    native.returnWindow = active;
+    native.returnFocus = focus;
     if (active)
         active->activateWindow();
     if (focus)

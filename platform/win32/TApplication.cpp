@@ -11,6 +11,8 @@
 #include "core/Utf.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 TApplication *Application = nullptr;
 
@@ -59,8 +61,15 @@ bool held(int key)
 
 } // namespace
 
+struct TApplication::Native
+{
+    std::vector<std::unique_ptr<TForm>> forms;
+    TForm *mainForm = nullptr;
+};
+
 TApplication::TApplication(int &, char **)
     : m_title(TitleFromExecutablePath(executablePath(), PathDelimiter, LowerCase))
+    , m_native(std::make_unique<Native>())
 {
     Application = this;
     SetEventErrorSink(handleEventError);
@@ -69,8 +78,8 @@ TApplication::TApplication(int &, char **)
 TApplication::~TApplication()
 {
     // The forms go newest first.
-    while (!m_forms.empty())
-        m_forms.pop_back();
+    while (!m_native->forms.empty())
+        m_native->forms.pop_back();
     if (Application == this) {
         Application = nullptr;
         SetEventErrorSink(nullptr);
@@ -79,22 +88,22 @@ TApplication::~TApplication()
 
 TForm *TApplication::MainForm() const
 {
-    return m_mainForm;
+    return m_native->mainForm;
 }
 
 void TApplication::adopt(TForm *form)
 {
     form->Window();
-    m_forms.emplace_back(form);
-    if (!m_mainForm) {
-        m_mainForm = form;
+    m_native->forms.emplace_back(form);
+    if (!m_native->mainForm) {
+        m_native->mainForm = form;
         form->SetOnClose([this] { Terminate(); });
     }
 }
 
 void TApplication::Run()
 {
-    if (!m_mainForm || m_terminated)
+    if (!m_native->mainForm || m_terminated)
         return;
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
@@ -104,7 +113,7 @@ void TApplication::Run()
         if (startup.wShowWindow == SW_SHOWMAXIMIZED || startup.wShowWindow == SW_SHOWMINNOACTIVE)
             show = startup.wShowWindow;
     }
-    ShowWindow(m_mainForm->Window(), show);
+    ShowWindow(m_native->mainForm->Window(), show);
 
     m_running = true;
     MSG message;
@@ -146,8 +155,9 @@ void TApplication::ShowException(const Exception &error)
     // The box belongs to the window the user works in, which it disables while it is shown;
     // that window takes the activation and, through it, the focus back afterwards.
     HWND owner = GetActiveWindow();
-    if (!owner && m_mainForm && IsWindowVisible(m_mainForm->Window()))
-        owner = m_mainForm->Window();
+    TForm *const mainForm = m_native->mainForm;
+    if (!owner && mainForm && IsWindowVisible(mainForm->Window()))
+        owner = mainForm->Window();
     const std::wstring text = Wide(ForDisplay(ErrorBoxText(error.Message())));
     const std::wstring title = Wide(m_title);
     MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);

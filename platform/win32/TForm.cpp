@@ -5,6 +5,9 @@
 #include "ResourceIcon.h"
 #include "core/ResourceName.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // What Windows 10 adds for a window whose monitors differ in resolution; on Windows 7 there is
@@ -30,8 +33,18 @@ constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
 } // namespace
 
+struct TForm::Native
+{
+    std::vector<TWinControl *> tabOrder;
+    std::function<void()> onClose;
+    TWinControl *firstControl = nullptr;
+    // The control that had the focus when the window was last deactivated or minimised.
+    HWND lastFocus = nullptr;
+};
+
 TForm::TForm(std::u16string_view name)
     : TWinControl(nullptr)
+    , m_native(std::make_unique<Native>())
 {
     SetName(name);
     const std::wstring className = L"T" + Wide(name);
@@ -39,6 +52,13 @@ TForm::TForm(std::u16string_view name)
     static const HICON smallIcon = IconFromResource(Resources::MainIcon, SM_CXSMICON);
     RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
     DefineWindow(className.c_str(), FormStyle, FormExStyle, nullptr);
+}
+
+TForm::~TForm() = default;
+
+void TForm::SetOnClose(std::function<void()> handler)
+{
+    m_native->onClose = std::move(handler);
 }
 
 void TForm::SetCaption(std::u16string_view caption)
@@ -101,8 +121,8 @@ void TForm::ChildrenMade()
 // control marked as its start to the next one so marked.
 void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
 {
-    m_tabOrder.assign(controls);
-    m_firstControl = m_tabOrder.empty() ? nullptr : m_tabOrder.front();
+    m_native->tabOrder.assign(controls);
+    m_native->firstControl = m_native->tabOrder.empty() ? nullptr : m_native->tabOrder.front();
     if (HasWindow())
         applyTabOrder();
 }
@@ -110,7 +130,7 @@ void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
 void TForm::applyTabOrder()
 {
     TWinControl *previous = nullptr;
-    for (TWinControl *control : m_tabOrder) {
+    for (TWinControl *control : m_native->tabOrder) {
         const HWND window = control->Window();
         const bool sameParent = previous && GetParent(previous->Window()) == GetParent(window);
         // Windows made in this order already stand in it; each change is a trip to the server.
@@ -157,16 +177,16 @@ TWindowHandle TForm::Handle() const
 void TForm::keepFocus(HWND window)
 {
     if (window && IsChild(Window(), window))
-        m_lastFocus = window;
+        m_native->lastFocus = window;
 }
 
 void TForm::focusWhereItWas()
 {
-    HWND target = m_lastFocus;
+    HWND target = m_native->lastFocus;
     if (!target || !IsWindow(target) || !IsChild(Window(), target) || !IsWindowVisible(target)
         || !IsWindowEnabled(target))
-        target = m_firstControl ? m_firstControl->Window()
-                                : GetNextDlgTabItem(Window(), nullptr, FALSE);
+        target = m_native->firstControl ? m_native->firstControl->Window()
+                                        : GetNextDlgTabItem(Window(), nullptr, FALSE);
     if (target)
         SetFocus(target);
 }
@@ -209,8 +229,8 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         ShowWindow(Window(), SW_HIDE);
-        if (m_onClose)
-            m_onClose();
+        if (m_native->onClose)
+            m_native->onClose();
         return 0;
     default:
         return TWinControl::WindowProc(message, wParam, lParam);

@@ -6,8 +6,18 @@
 
 #include <commctrl.h>
 
+#include <string>
+#include <vector>
+
+struct TPageControl::Native
+{
+    std::vector<TTabSheet *> pages;
+    std::vector<std::wstring> captions;
+};
+
 TPageControl::TPageControl(TWinControl *parent)
     : TWinControl(parent)
+    , m_native(std::make_unique<Native>())
 {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES };
@@ -18,12 +28,29 @@ TPageControl::TPageControl(TWinControl *parent)
     DefineWindow(WC_TABCONTROLW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent);
 }
 
+TPageControl::~TPageControl() = default;
+
+int TPageControl::PageCount() const
+{
+    return static_cast<int>(m_native->pages.size());
+}
+
+TTabSheet *TPageControl::Page(int index) const
+{
+    return m_native->pages.at(static_cast<std::size_t>(index));
+}
+
+TTabSheet *TPageControl::ActivePage() const
+{
+    return m_native->pages.empty() ? nullptr : m_native->pages.front();
+}
+
 void TPageControl::AddPage(TTabSheet *page, std::u16string_view caption)
 {
-    m_pages.push_back(page);
-    m_captions.push_back(Wide(caption));
+    m_native->pages.push_back(page);
+    m_native->captions.push_back(Wide(caption));
     if (HasWindow()) {
-        insertTab(m_pages.size() - 1);
+        insertTab(m_native->pages.size() - 1);
         placePages();
     }
 }
@@ -32,13 +59,13 @@ void TPageControl::insertTab(std::size_t index)
 {
     TCITEMW item {};
     item.mask = TCIF_TEXT;
-    item.pszText = m_captions.at(index).data();
+    item.pszText = m_native->captions.at(index).data();
     SendMessageW(Window(), TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
 }
 
 void TPageControl::WindowMade()
 {
-    for (std::size_t index = 0; index < m_pages.size(); ++index)
+    for (std::size_t index = 0; index < m_native->pages.size(); ++index)
         insertTab(index);
     placePages();
 }
@@ -56,6 +83,6 @@ RECT TPageControl::PageArea() const
 void TPageControl::placePages()
 {
     const RECT area = PageArea();
-    for (TTabSheet *page : m_pages)
+    for (TTabSheet *page : m_native->pages)
         page->SetBounds({ area.left, area.top, area.right - area.left, area.bottom - area.top });
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -22,11 +24,30 @@ HFONT CreateFontFrom(const TFontSpec &font)
         DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
 }
 
+struct TWinControl::Native
+{
+    struct FontDeleter
+    {
+        void operator()(HFONT font) const { DeleteObject(font); }
+    };
+
+    std::vector<TWinControl *> children;
+    // What the window is made with.
+    std::wstring className;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    TWinControl *windowParent = nullptr;
+    std::wstring text;
+    bool defined = false;
+    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> ownFont;
+};
+
 TWinControl::TWinControl(TWinControl *parent)
     : m_parent(parent)
+    , m_native(std::make_unique<Native>())
 {
     if (m_parent) {
-        m_parent->m_children.push_back(this);
+        m_parent->m_native->children.push_back(this);
         m_font = m_parent->m_font;
     }
 }
@@ -35,12 +56,12 @@ TWinControl::~TWinControl()
 {
     // Children first, newest first; then the window, whose messages no longer reach the
     // half-destroyed control.
-    const std::vector<TWinControl *> children = std::move(m_children);
-    m_children.clear();
+    const std::vector<TWinControl *> children = std::move(m_native->children);
+    m_native->children.clear();
     for (auto child = children.rbegin(); child != children.rend(); ++child)
         delete *child;
     if (m_parent)
-        std::erase(m_parent->m_children, this);
+        std::erase(m_parent->m_native->children, this);
     if (m_window && IsWindow(m_window)) {
         RemovePropW(m_window, ControlProperty);
         DestroyWindow(m_window);
@@ -82,44 +103,46 @@ void TWinControl::RegisterWindowClass(
 void TWinControl::DefineWindow(const wchar_t *className, DWORD style, DWORD exStyle,
     TWinControl *windowParent, std::u16string_view text)
 {
-    m_className = className;
-    m_style = style;
-    m_exStyle = exStyle;
-    m_windowParent = windowParent;
-    m_text = Wide(text);
-    m_defined = true;
+    Native &native = *m_native;
+    native.className = className;
+    native.style = style;
+    native.exStyle = exStyle;
+    native.windowParent = windowParent;
+    native.text = Wide(text);
+    native.defined = true;
 }
 
 HWND TWinControl::Window() const
 {
-    if (!m_window && m_defined)
+    if (!m_window && m_native->defined)
         const_cast<TWinControl *>(this)->MakeWindow();
     return m_window;
 }
 
 void TWinControl::MakeWindow()
 {
-    const bool making = !m_window && m_defined;
+    Native &native = *m_native;
+    const bool making = !m_window && native.defined;
     if (making) {
-        const HWND parentWindow = m_windowParent ? m_windowParent->Window() : nullptr;
+        const HWND parentWindow = native.windowParent ? native.windowParent->Window() : nullptr;
         // Making the parent's window made this one too.
         if (m_window)
             return;
-        const HWND window = CreateWindowExW(m_exStyle, m_className.c_str(), m_text.c_str(), m_style,
-            m_bounds.Left, m_bounds.Top, m_bounds.Width, m_bounds.Height, parentWindow, nullptr,
-            GetModuleHandleW(nullptr), this);
+        const HWND window = CreateWindowExW(native.exStyle, native.className.c_str(),
+            native.text.c_str(), native.style, m_bounds.Left, m_bounds.Top, m_bounds.Width,
+            m_bounds.Height, parentWindow, nullptr, GetModuleHandleW(nullptr), this);
         if (window == nullptr)
             throw EWindowHandleError();
         // A window of the program's own class was attached while it was being made.
         if (m_window != window)
             attach(window);
         // The definition is kept only until then: a destroyed window is not made again.
-        m_defined = false;
+        native.defined = false;
         if (m_font)
             SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
         WindowMade();
     }
-    for (TWinControl *child : std::vector<TWinControl *>(m_children))
+    for (TWinControl *child : std::vector<TWinControl *>(native.children))
         child->MakeWindow();
     if (making)
         ChildrenMade();
@@ -127,9 +150,9 @@ void TWinControl::MakeWindow()
 
 void TWinControl::SetText(std::u16string_view text)
 {
-    m_text = Wide(text);
+    m_native->text = Wide(text);
     if (m_window)
-        SetWindowTextW(m_window, m_text.c_str());
+        SetWindowTextW(m_window, m_native->text.c_str());
 }
 
 LRESULT CALLBACK TWinControl::StaticWindowProc(
@@ -184,9 +207,9 @@ void TWinControl::SetBounds(const TBounds &b)
 void TWinControl::SetFont(const TFontSpec &font)
 {
     // The old font goes once nobody uses it any more.
-    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> own(CreateFontFrom(font));
-    m_ownFont.swap(own);
-    useFont(m_ownFont.get());
+    std::unique_ptr<std::remove_pointer_t<HFONT>, Native::FontDeleter> own(CreateFontFrom(font));
+    m_native->ownFont.swap(own);
+    useFont(m_native->ownFont.get());
 }
 
 void TWinControl::useFont(HFONT font)
@@ -194,8 +217,8 @@ void TWinControl::useFont(HFONT font)
     m_font = font;
     if (m_window)
         SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    for (TWinControl *child : m_children) {
-        if (!child->m_ownFont)
+    for (TWinControl *child : m_native->children) {
+        if (!child->m_native->ownFont)
             child->useFont(font);
     }
     if (m_window)
