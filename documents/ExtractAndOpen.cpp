@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ExtractAndOpen.h"
 
-#include "platform/FileSystem.h"
 #include "core/ResourceName.h"
+#include "platform/FileSystem.h"
 #include "platform/ShellExecute.h"
 #include "platform/TFileStream.h"
 #include "platform/TResourceStream.h"

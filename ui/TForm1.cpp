@@ -3,8 +3,8 @@
 
 #include "Layout.h"
 #include "LayoutScale.h"
-#include "documents/ExtractAndOpen.h"
 #include "core/ResourceName.h"
+#include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
 #include "platform/TImage.h"
 #include "platform/TPageControl.h"

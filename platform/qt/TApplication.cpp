@@ -8,9 +8,9 @@
 #include "ResourceIcon.h"
 #include "SessionEndSignals.h"
 #include "SharedButtonIcons.h"
-#include "core/ResourceName.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
+#include "core/ResourceName.h"
 #include "core/Title.h"
 #include "core/Utf.h"
 

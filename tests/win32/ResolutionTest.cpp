@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The window at the screen resolution of the test's Wine prefix (the registry's LogPixels,
 // QORVANE_TEST_DPI), as a user there sees it: every caption readable inside its control.
+#include "TestSupport.h"
 #include "platform/TButton.h"
 #include "platform/TImage.h"
 #include "platform/TPageControl.h"
 #include "platform/TTabSheet.h"
-#include "TestSupport.h"
 #include "tests/shared/Printing.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
