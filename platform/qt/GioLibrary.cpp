@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "GioLibrary.h"
 
+#include "LibrarySymbols.h"
+
 #include <QString>
 #include <QtGlobal>
 
 #include <dlfcn.h>
-
-#include <type_traits>
 
 const GioLibrary *GioLibrary::Get()
 {
@@ -20,37 +20,32 @@ const GioLibrary *GioLibrary::Get()
         if (!handle)
             return nullptr;
         static GioLibrary gio;
-        bool complete = true;
-        const auto resolve = [&](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                ::dlsym(handle, name));
-            complete = complete && function;
-        };
-        resolve(gio.io_error_quark, "g_io_error_quark");
-        resolve(gio.object_unref, "g_object_unref");
-        resolve(gio.file_new_for_path, "g_file_new_for_path");
-        resolve(gio.file_get_uri, "g_file_get_uri");
-        resolve(gio.app_launch_context_new, "g_app_launch_context_new");
-        resolve(gio.app_launch_context_setenv, "g_app_launch_context_setenv");
-        resolve(gio.app_info_launch_default_for_uri, "g_app_info_launch_default_for_uri");
-        resolve(
+        LibrarySymbols symbols(handle);
+        symbols.Resolve(gio.io_error_quark, "g_io_error_quark");
+        symbols.Resolve(gio.object_unref, "g_object_unref");
+        symbols.Resolve(gio.file_new_for_path, "g_file_new_for_path");
+        symbols.Resolve(gio.file_get_uri, "g_file_get_uri");
+        symbols.Resolve(gio.app_launch_context_new, "g_app_launch_context_new");
+        symbols.Resolve(gio.app_launch_context_setenv, "g_app_launch_context_setenv");
+        symbols.Resolve(gio.app_info_launch_default_for_uri, "g_app_info_launch_default_for_uri");
+        symbols.Resolve(
             gio.app_info_launch_default_for_uri_async, "g_app_info_launch_default_for_uri_async");
-        resolve(
+        symbols.Resolve(
             gio.app_info_launch_default_for_uri_finish, "g_app_info_launch_default_for_uri_finish");
-        resolve(gio.content_type_guess, "g_content_type_guess");
-        resolve(gio.content_type_get_description, "g_content_type_get_description");
-        resolve(gio.content_type_is_unknown, "g_content_type_is_unknown");
-        resolve(gio.app_info_get_default_for_type, "g_app_info_get_default_for_type");
-        resolve(gio.app_info_get_id, "g_app_info_get_id");
-        resolve(gio.app_info_get_name, "g_app_info_get_name");
-        resolve(gio.app_info_launch_uris, "g_app_info_launch_uris");
-        resolve(gio.desktop_app_info_get_type, "g_desktop_app_info_get_type");
-        resolve(gio.desktop_app_info_get_filename, "g_desktop_app_info_get_filename");
-        resolve(gio.desktop_app_info_get_string, "g_desktop_app_info_get_string");
-        resolve(gio.desktop_app_info_get_boolean, "g_desktop_app_info_get_boolean");
-        resolve(gio.dbus_error_quark, "g_dbus_error_quark");
-        resolve(gio.type_check_instance_is_a, "g_type_check_instance_is_a");
-        return complete ? &gio : nullptr;
+        symbols.Resolve(gio.content_type_guess, "g_content_type_guess");
+        symbols.Resolve(gio.content_type_get_description, "g_content_type_get_description");
+        symbols.Resolve(gio.content_type_is_unknown, "g_content_type_is_unknown");
+        symbols.Resolve(gio.app_info_get_default_for_type, "g_app_info_get_default_for_type");
+        symbols.Resolve(gio.app_info_get_id, "g_app_info_get_id");
+        symbols.Resolve(gio.app_info_get_name, "g_app_info_get_name");
+        symbols.Resolve(gio.app_info_launch_uris, "g_app_info_launch_uris");
+        symbols.Resolve(gio.desktop_app_info_get_type, "g_desktop_app_info_get_type");
+        symbols.Resolve(gio.desktop_app_info_get_filename, "g_desktop_app_info_get_filename");
+        symbols.Resolve(gio.desktop_app_info_get_string, "g_desktop_app_info_get_string");
+        symbols.Resolve(gio.desktop_app_info_get_boolean, "g_desktop_app_info_get_boolean");
+        symbols.Resolve(gio.dbus_error_quark, "g_dbus_error_quark");
+        symbols.Resolve(gio.type_check_instance_is_a, "g_type_check_instance_is_a");
+        return symbols.Complete() ? &gio : nullptr;
     }();
     return loaded;
 }

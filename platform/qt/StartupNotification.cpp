@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "StartupNotification.h"
 
+#include "LibrarySymbols.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -14,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
-#include <type_traits>
 
 namespace {
 
@@ -39,23 +40,18 @@ struct Xcb
             if (!handle)
                 return nullptr;
             static Xcb xcb;
-            bool complete = true;
-            const auto resolve = [&](auto &function, const char *name) {
-                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                    ::dlsym(handle, name));
-                complete = complete && function;
-            };
-            resolve(xcb.intern_atom, "xcb_intern_atom");
-            resolve(xcb.intern_atom_reply, "xcb_intern_atom_reply");
-            resolve(xcb.get_property, "xcb_get_property");
-            resolve(xcb.get_property_reply, "xcb_get_property_reply");
-            resolve(xcb.get_property_value, "xcb_get_property_value");
-            resolve(xcb.get_property_value_length, "xcb_get_property_value_length");
-            resolve(xcb.query_tree, "xcb_query_tree");
-            resolve(xcb.query_tree_reply, "xcb_query_tree_reply");
-            resolve(xcb.send_event, "xcb_send_event");
-            resolve(xcb.flush, "xcb_flush");
-            return complete ? &xcb : nullptr;
+            LibrarySymbols symbols(handle);
+            symbols.Resolve(xcb.intern_atom, "xcb_intern_atom");
+            symbols.Resolve(xcb.intern_atom_reply, "xcb_intern_atom_reply");
+            symbols.Resolve(xcb.get_property, "xcb_get_property");
+            symbols.Resolve(xcb.get_property_reply, "xcb_get_property_reply");
+            symbols.Resolve(xcb.get_property_value, "xcb_get_property_value");
+            symbols.Resolve(xcb.get_property_value_length, "xcb_get_property_value_length");
+            symbols.Resolve(xcb.query_tree, "xcb_query_tree");
+            symbols.Resolve(xcb.query_tree_reply, "xcb_query_tree_reply");
+            symbols.Resolve(xcb.send_event, "xcb_send_event");
+            symbols.Resolve(xcb.flush, "xcb_flush");
+            return symbols.Complete() ? &xcb : nullptr;
         }();
         return loaded;
     }
