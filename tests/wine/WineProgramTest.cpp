@@ -348,6 +348,9 @@ struct ScreenCase
     int width;
     int height;
     int pixelsPerInch;
+    // Whether the window at the screen's resolution is larger than the screen, and is laid out
+    // smaller to fit.
+    bool shrinks;
 };
 
 void PrintTo(const ScreenCase &c, std::ostream *out)
@@ -356,10 +359,13 @@ void PrintTo(const ScreenCase &c, std::ostream *out)
 }
 
 const ScreenCase screenCases[] = {
-    { "FitsAndStaysAt227x285", "1280x1024x24", 1280, 1024, 96 },
-    { "Small640x480Screen", "640x480x24", 640, 480, 96 },
-    { "Laptop1366x768At150Percent", "1366x768x24", 1366, 768, 144 },
-    { "Screen800x600At200PercentIsSmallerThanTheWindow", "800x600x24", 800, 600, 192 },
+    { "FitsAndStaysAt227x285", "1280x1024x24", 1280, 1024, 96, false },
+    { "Small640x480Screen", "640x480x24", 640, 480, 96, false },
+    { "Laptop1366x768At150Percent", "1366x768x24", 1366, 768, 144, false },
+    { "Screen640x480At150PercentShrinksToFit", "640x480x24", 640, 480, 144, true },
+    { "Screen800x600At200PercentShrinksToFit", "800x600x24", 800, 600, 192, true },
+    { "Laptop1366x768At250PercentShrinksToFit", "1366x768x24", 1366, 768, 240, true },
+    { "Screen1024x768At300PercentShrinksToFit", "1024x768x24", 1024, 768, 288, true },
 };
 
 class WindowsProgramOnTheScreen : public WineProgramTest,
@@ -394,8 +400,9 @@ protected:
 
 } // namespace
 
-// At (227, 285) when the whole window fits there; else moved the least distance that keeps it
-// whole on the screen, or to its top-left corner when it is larger.
+// The whole window on the screen, and every control whole in it: laid out at the screen's
+// resolution when it fits, else at the largest at which it does; at (227, 285) when it fits
+// there, else moved the least distance that keeps it whole.
 TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
 {
     const ScreenCase &c = GetParam();
@@ -404,18 +411,45 @@ TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
     ASSERT_TRUE(outer);
     const auto [left, top, width, height] = *outer;
     RecordProperty("Outer", std::to_string(width) + "x" + std::to_string(height));
-    const int expectedLeft = width > c.width ? 0 : std::min(227, c.width - width);
-    const int expectedTop = height > c.height ? 0 : std::min(285, c.height - height);
-    EXPECT_EQ(left, expectedLeft);
-    EXPECT_EQ(top, expectedTop);
-    if (c.pixelsPerInch == 96 && c.width >= 1280) {
-        EXPECT_EQ(left, 227);
-        EXPECT_EQ(top, 285);
+    EXPECT_GE(left, 0);
+    EXPECT_GE(top, 0);
+    EXPECT_LE(left + width, c.width) << "the window runs past the screen's right edge";
+    EXPECT_LE(top + height, c.height) << "the window runs past the screen's bottom edge";
+    EXPECT_EQ(left, std::min(227, c.width - width));
+    EXPECT_EQ(top, std::min(285, c.height - height));
+    if (c.pixelsPerInch == 96) {
+        EXPECT_EQ(form.right - form.left, 477);
+        EXPECT_EQ(form.bottom - form.top, 289);
     }
-    // The last button can be pressed where it stands.
-    const Control &last = buttons.back();
-    EXPECT_LE(last.bottom, c.height);
-    EXPECT_LE(last.right, c.width);
+    // Laid out smaller only where the window at the screen's resolution does not fit, and then no
+    // smaller than the window at 96 pixels per inch.
+    const int clientWidth = form.right - form.left;
+    const int clientHeight = form.bottom - form.top;
+    const double scaled = 477.0 * c.pixelsPerInch / 96;
+    if (c.shrinks) {
+        EXPECT_LT(clientWidth, scaled);
+        EXPECT_GE(clientWidth, 477);
+        EXPECT_GE(clientHeight, 289);
+    } else {
+        EXPECT_NEAR(clientWidth, scaled, scaled / 13);
+    }
+
+    // The last button and the picture are whole in the client area, and the last button can be
+    // pressed where it stands.
+    std::optional<Control> picture;
+    for (const Control &control : query("Qorvane"))
+        if (control.className == "TImage")
+            picture = control;
+    ASSERT_TRUE(picture) << "no picture among the controls";
+    for (const Control &control : { buttons.back(), *picture }) {
+        SCOPED_TRACE(control.className + " " + control.text);
+        EXPECT_GT(control.right, control.left);
+        EXPECT_GT(control.bottom, control.top);
+        EXPECT_GE(control.left, form.left);
+        EXPECT_GE(control.top, form.top);
+        EXPECT_LE(control.right, form.right);
+        EXPECT_LE(control.bottom, form.bottom);
+    }
     ASSERT_TRUE(clickButton(4));
     const TDocumentEntry &entry = DocumentCatalogue.Row(4);
     EXPECT_TRUE(waitFor([&] {
