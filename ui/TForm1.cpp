@@ -86,11 +86,11 @@ void TForm1::fitToScreen(int pixelsPerInch)
         font = wanted;
         textHeight = TextHeight(font);
     };
-    const int fitting = ResolutionToFit(
-        pixelsPerInch, lowest, { area.Width, area.Height }, [&](int resolution) {
-            measure(resolution);
-            return OuterSizeFor(TLayoutScale(textHeight)(Layout::ClientSize));
-        });
+    const int fitting
+        = ResolutionToFit(pixelsPerInch, lowest, { area.Width, area.Height }, [&](int resolution) {
+              measure(resolution);
+              return OuterSizeFor(TLayoutScale(textHeight)(Layout::ClientSize));
+          });
     measure(fitting);
     layOut(font, textHeight);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TForm.h"
 
+#include "LibrarySymbols.h"
 #include "NativeText.h"
 
 #include <QFontMetrics>
@@ -8,11 +9,16 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <dlfcn.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -110,15 +116,58 @@ int toLogical(int device, int low, int high, int origin, double ratio)
     return best;
 }
 
-// A span of the screen as Qt gives it in logical pixels (each side rounded from the device
-// pixels on its own): the device pixels surely inside it.
-std::pair<int, int> deviceSpan(int start, int length, int origin, double ratio)
+// The device pixels that Qt may have rounded to the given logical length: [first, last].
+std::pair<int, int> deviceLengths(int logical, double ratio)
 {
-    const auto ceilOf = [&](double logical) { return static_cast<int>(std::ceil(logical * ratio)); };
-    const int firstStart = std::max(0, ceilOf(start - origin - 0.5));
-    const int lastStart = std::max(firstStart, ceilOf(start - origin + 0.5) - 1);
-    const int end = firstStart + ceilOf(length - 0.5);
-    return { origin + lastStart, end - lastStart };
+    const auto ceilOf = [&](double value) { return static_cast<int>(std::ceil(value * ratio)); };
+    return { std::max(0, ceilOf(logical - 0.5)), std::max(0, ceilOf(logical + 0.5) - 1) };
+}
+
+// The X server's screen size in device pixels, from the copy of libxcb that Qt's X11 platform
+// loaded; nothing elsewhere.
+std::optional<QSize> x11ScreenSize()
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return std::nullopt;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void *library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11 || !x11->connection() || !library)
+        return std::nullopt;
+    decltype(&xcb_get_setup) getSetup = nullptr;
+    decltype(&xcb_setup_roots_iterator) roots = nullptr;
+    LibrarySymbols symbols(library);
+    symbols.Resolve(getSetup, "xcb_get_setup");
+    symbols.Resolve(roots, "xcb_setup_roots_iterator");
+    if (!symbols.Complete())
+        return std::nullopt;
+    const xcb_screen_t *root = roots(getSetup(x11->connection())).data;
+    if (!root)
+        return std::nullopt;
+    return QSize(root->width_in_pixels, root->height_in_pixels);
+}
+
+// One side of the screen in device pixels, from the logical length Qt gives it: the largest it
+// can have been that the X server's screen holds, or the smallest when that is not known.
+int screenLength(int logical, double ratio, std::optional<int> room)
+{
+    const auto [first, last] = deviceLengths(logical, ratio);
+    if (!room || *room < first)
+        return first;
+    return std::min(last, *room);
+}
+
+// The work area along one direction, in device pixels: an edge where the screen's own lies is
+// the screen's; one that a panel makes is taken on the side of the work area.
+std::pair<int, int> workSpan(int start, int length, int screenStart, int screenLogicalLength,
+    int screenDeviceLength, double ratio)
+{
+    const bool fromScreenStart = start == screenStart;
+    const bool toScreenEnd = start + length == screenStart + screenLogicalLength;
+    const auto [firstStart, lastStart] = deviceLengths(start - screenStart, ratio);
+    const int deviceStart = fromScreenStart ? 0 : lastStart;
+    const int deviceEnd
+        = toScreenEnd ? screenDeviceLength : firstStart + deviceLengths(length, ratio).first;
+    return { screenStart + deviceStart, std::max(0, deviceEnd - deviceStart) };
 }
 
 } // namespace
@@ -129,10 +178,18 @@ TBounds TForm::WorkArea() const
     if (!screen)
         return { 0, 0, width(), height() };
     const double ratio = screen->devicePixelRatio();
+    // Qt keeps a screen's top-left corner in device pixels and rounds its size to logical ones.
+    const QRect whole = screen->geometry();
     const QRect area = screen->availableGeometry();
-    const QPoint origin = screen->geometry().topLeft();
-    const auto [left, w] = deviceSpan(area.x(), area.width(), origin.x(), ratio);
-    const auto [top, h] = deviceSpan(area.y(), area.height(), origin.y(), ratio);
+    const std::optional<QSize> x11 = x11ScreenSize();
+    const int screenWidth = screenLength(
+        whole.width(), ratio, x11 ? std::optional<int>(x11->width() - whole.x()) : std::nullopt);
+    const int screenHeight = screenLength(
+        whole.height(), ratio, x11 ? std::optional<int>(x11->height() - whole.y()) : std::nullopt);
+    const auto [left, w]
+        = workSpan(area.x(), area.width(), whole.x(), whole.width(), screenWidth, ratio);
+    const auto [top, h]
+        = workSpan(area.y(), area.height(), whole.y(), whole.height(), screenHeight, ratio);
     return { left, top, w, h };
 }
 

@@ -448,20 +448,35 @@ struct ScreenCase
     const char *scaleFactor; // QT_SCALE_FACTOR, or nothing
     int xftDpi; // the X resources' Xft.dpi, or 0 for none
     double factor; // how much Qt scales the window by
-    QPoint expected; // in the X server's pixels
+    // In the X server's pixels; none where the window, larger than the screen at its scale, is
+    // laid out smaller to fit.
+    std::optional<QPoint> expected;
 };
 
 // Qt scales the window and its place by the screen's factor: (227, 285) is (341, 428) at 1.5.
+// Where Qt's rounding reaches no logical place at the last device pixel that keeps the window
+// whole, it goes one further in: 165 at 1.5 on a screen 600 high, where 166 cannot be had.
 const ScreenCase screenCases[] = {
-    { "FitsAndStaysAt227x285", "1280x1024x24", { 1280, 1024 }, nullptr, 0, 1, { 227, 285 } },
-    { "Small640x480ScreenMovesLeftAndUp", "640x480x24", { 640, 480 }, nullptr, 0, 1, { 163, 191 } },
+    { "FitsAndStaysAt227x285", "1280x1024x24", { 1280, 1024 }, nullptr, 0, 1, QPoint(227, 285) },
+    { "Small640x480ScreenMovesLeftAndUp", "640x480x24", { 640, 480 }, nullptr, 0, 1,
+        QPoint(163, 191) },
     { "ScaledBy1AndAHalfFitsAndStays", "1280x1024x24", { 1280, 1024 }, "1.5", 0, 1.5,
-        { 341, 428 } },
+        QPoint(341, 428) },
     { "Laptop1366x768ScaledBy2MovesLeftAndUp", "1366x768x24", { 1366, 768 }, "2", 0, 2,
-        { 412, 190 } },
-    { "XftDpi144FitsAndStays", "1280x1024x24", { 1280, 1024 }, nullptr, 144, 1.5, { 341, 428 } },
+        QPoint(412, 190) },
+    { "XftDpi144FitsAndStays", "1280x1024x24", { 1280, 1024 }, nullptr, 144, 1.5,
+        QPoint(341, 428) },
     { "Laptop1366x768AtXftDpi192MovesLeftAndUp", "1366x768x24", { 1366, 768 }, nullptr, 192, 2,
-        { 412, 190 } },
+        QPoint(412, 190) },
+    { "Screen800x600ScaledBy1AndAHalfEndsAtItsBottom", "800x600x24", { 800, 600 }, "1.5", 0, 1.5,
+        QPoint(84, 165) },
+    { "Screen1024x768AtXftDpi144EndsAtItsBottom", "1024x768x24", { 1024, 768 }, nullptr, 144, 1.5,
+        QPoint(308, 333) },
+    { "Screen640x480ScaledBy1AndAHalfShrinksToFit", "640x480x24", { 640, 480 }, "1.5", 0, 1.5,
+        std::nullopt },
+    { "Screen640x480AtXftDpi144ShrinksToFit", "640x480x24", { 640, 480 }, nullptr, 144, 1.5,
+        std::nullopt },
+    { "Screen800x600ScaledBy2ShrinksToFit", "800x600x24", { 800, 600 }, "2", 0, 2, std::nullopt },
 };
 
 class OnTheScreen : public testing::TestWithParam<ScreenCase>
@@ -470,8 +485,9 @@ class OnTheScreen : public testing::TestWithParam<ScreenCase>
 
 } // namespace
 
-// The real program on screens of several sizes and scales: the window keeps (227, 285) where
-// it fits whole, and is moved only as far as keeps it whole on the screen where it does not.
+// The real program on screens of several sizes and scales: the window keeps its layout and
+// (227, 285) where it fits whole there, is moved only as far as keeps it whole on the screen where
+// it fits elsewhere, and is laid out smaller, fonts included, where it does not fit at all.
 TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
 {
     const ScreenCase &c = GetParam();
@@ -499,12 +515,12 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
             0);
     }
 
-    QSize clientSize;
+    // The layout at the text height measured here, in logical pixels.
+    TSize clientSize;
     {
         TForm1 layout;
         const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
-        const TSize size = TLayoutScale(t)(Layout::ClientSize);
-        clientSize = QSize(size.Width, size.Height);
+        clientSize = TLayoutScale(t)(Layout::ClientSize);
     }
     const double factor = c.factor;
 
@@ -513,13 +529,42 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
     const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
     ASSERT_NE(window, 0u) << "the main window did not appear";
     const QRect placed = desktop.windowGeometry(window);
-    // The whole window, scaled as Qt scales it, on the screen.
-    EXPECT_NEAR(placed.width(), clientSize.width() * factor, 1);
-    EXPECT_NEAR(placed.height(), clientSize.height() * factor, 1);
+    RecordProperty("Placed",
+        QStringLiteral("%1,%2 %3x%4")
+            .arg(placed.x())
+            .arg(placed.y())
+            .arg(placed.width())
+            .arg(placed.height())
+            .toStdString());
+    // The whole window on the screen, to the last device pixel.
     EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(placed))
         << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
-    EXPECT_NEAR(placed.x(), c.expected.x(), 1);
-    EXPECT_NEAR(placed.y(), c.expected.y(), 1);
+    if (c.expected) {
+        // Scaled as Qt scales it, each side rounded.
+        EXPECT_EQ(placed.width(), qRound(clientSize.Width * factor));
+        EXPECT_EQ(placed.height(), qRound(clientSize.Height * factor));
+        EXPECT_EQ(placed.topLeft(), *c.expected);
+    } else {
+        // Smaller than at the screen's scale, and no smaller than the window at 96 pixels per
+        // inch in the screen's own pixels: its layout at some text height, every control whole
+        // inside it.
+        EXPECT_LT(placed.width(), qRound(clientSize.Width * factor));
+        EXPECT_GE(placed.width(), Layout::ClientSize.Width);
+        EXPECT_GE(placed.height(), Layout::ClientSize.Height);
+        const int logicalWidth = qRound(placed.width() / factor);
+        int textHeight = 0;
+        for (int t = 1; t <= Layout::DesignTextHeight && !textHeight; ++t)
+            if (std::abs(TLayoutScale(t)(Layout::ClientSize).Width - logicalWidth) <= 1)
+                textHeight = t;
+        ASSERT_GT(textHeight, 0) << "no text height lays the window out " << logicalWidth
+                                 << " wide";
+        const TLayoutScale scale(textHeight);
+        const TSize client = scale(Layout::ClientSize);
+        for (const TBounds &control : { scale(Layout::Buttons.back()), scale(Layout::Image) }) {
+            EXPECT_LE(control.Left + control.Width, client.Width);
+            EXPECT_LE(control.Top + control.Height, client.Height);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OnTheScreen, testing::ValuesIn(screenCases),

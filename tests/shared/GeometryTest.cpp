@@ -175,8 +175,8 @@ const ScreenFitCase screenFitCases[] = {
     { "At96On640x480Stays", 96, 96, { 640, 480 }, 1, windowsFrame, 96, { 493, 328 } },
     { "ScaledBy1AndAHalfOn640x480", 96, 64, { 640, 480 }, 1.5, noFrame, 85, { 633, 384 } },
     { "ScaledBy1AndAHalfOn800x600Fits", 96, 64, { 800, 600 }, 1.5, noFrame, 96, { 716, 434 } },
-    { "ScaledBy1AndAHalfTooSmallGoesDownToThe96DpiWindow", 96, 64, { 400, 300 }, 1.5, noFrame,
-        64, { 477, 290 } },
+    { "ScaledBy1AndAHalfTooSmallGoesDownToThe96DpiWindow", 96, 64, { 400, 300 }, 1.5, noFrame, 64,
+        { 477, 290 } },
 };
 
 class ResolutionToFitTest : public testing::TestWithParam<ScreenFitCase>
