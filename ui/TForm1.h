@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "documents/DocumentCatalogue.h"
 #include "platform/TForm.h"
 
+#include <array>
 #include <optional>
 
 class TButton;
@@ -23,10 +25,8 @@ public:
 
     TPageControl *PageControl1 = nullptr;
     TTabSheet *TabSheet1 = nullptr;
-    TButton *Button1 = nullptr;
-    TButton *Button2 = nullptr;
-    TButton *Button3 = nullptr;
-    TButton *Button4 = nullptr;
+    // One per catalogue row, in its order: "Button1" is row 1's.
+    std::array<TButton *, TDocumentCatalogue::Count> Buttons {};
     TImage *Image1 = nullptr;
 
 protected:

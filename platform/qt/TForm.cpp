@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TForm.h"
 
-#include "LibrarySymbols.h"
 #include "NativeText.h"
+#include "platform/LibrarySymbols.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -11,7 +11,6 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <dlfcn.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -130,12 +129,11 @@ std::optional<QSize> x11ScreenSize()
     if (QGuiApplication::platformName() != u"xcb")
         return std::nullopt;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    void *library = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
-    if (!x11 || !x11->connection() || !library)
+    if (!x11 || !x11->connection())
         return std::nullopt;
     decltype(&xcb_get_setup) getSetup = nullptr;
     decltype(&xcb_setup_roots_iterator) roots = nullptr;
-    LibrarySymbols symbols(library);
+    LibrarySymbols symbols("libxcb.so.1", LibrarySymbols::TLoading::IfLoaded);
     symbols.Resolve(getSetup, "xcb_get_setup");
     symbols.Resolve(roots, "xcb_setup_roots_iterator");
     if (!symbols.Complete())
@@ -232,7 +230,7 @@ void TForm::SetPosition(TPoint position)
             origin.y(), ratio));
 }
 
-void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
+void TForm::SetTabOrder(const std::vector<TWinControl *> &controls)
 {
     TWinControl *previous = nullptr;
     for (TWinControl *control : controls) {

@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -120,7 +121,8 @@ TEST_P(WindowAtTheResolution, ShowsEveryCaptionWholeInsideItsControl)
     std::wstring face;
     EXPECT_EQ(fontOf(form->PageControl1->Window(), face).PixelHeight, windowFont.PixelHeight);
     EXPECT_TRUE(fontOf(form->PageControl1->Window(), face).Bold);
-    for (TButton *button : { form->Button1, form->Button2, form->Button3, form->Button4 }) {
+    for (TButton *button :
+        { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] }) {
         SCOPED_TRACE(Utf8(WideOf(button->Name())));
         const HWND window = button->Window();
         EXPECT_EQ(fontOf(window, face).PixelHeight, windowFont.PixelHeight);
@@ -145,8 +147,8 @@ TEST_P(WindowAtTheResolution, ShowsEveryCaptionWholeInsideItsControl)
     EXPECT_LE(tabText.cx, tab.right - tab.left - 2 * 3);
     EXPECT_LE(tabText.cy, tab.bottom - tab.top - 2);
     const TSize page = clientSizeOf(form->TabSheet1->Window());
-    for (TWinControl *control :
-        { static_cast<TWinControl *>(form->Button4), static_cast<TWinControl *>(form->Image1) }) {
+    for (TWinControl *control : { static_cast<TWinControl *>(form->Buttons[3]),
+             static_cast<TWinControl *>(form->Image1) }) {
         const TBounds b = BoundsInParent(control->Window());
         EXPECT_LE(b.Top + b.Height, page.Height) << Utf8(WideOf(control->Name())) << " is cut";
         EXPECT_LE(b.Left + b.Width, page.Width) << Utf8(WideOf(control->Name())) << " is cut";
@@ -183,8 +185,8 @@ Look lookOf(const TForm1 &form)
     Look look;
     look.client = clientSizeOf(form.Window());
     for (TWinControl *control :
-        std::initializer_list<TWinControl *> { form.PageControl1, form.TabSheet1, form.Button1,
-            form.Button2, form.Button3, form.Button4, form.Image1 }) {
+        std::initializer_list<TWinControl *> { form.PageControl1, form.TabSheet1, form.Buttons[0],
+            form.Buttons[1], form.Buttons[2], form.Buttons[3], form.Image1 }) {
         look.places.push_back(BoundsInParent(control->Window()));
         std::wstring face;
         look.fonts.push_back(fontOf(control->Window(), face));
@@ -243,4 +245,65 @@ TEST_F(ResolutionChange, LaysTheWindowOutAsIfItHadStartedThere)
             expectSameLook(lookOf(form), lookOf(there));
         }
     }
+}
+
+namespace {
+
+// The control's window rectangle in the form's client area.
+RECT rectInClient(HWND form, HWND control)
+{
+    RECT r {};
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+} // namespace
+
+// Told that it is now on a monitor of 288 dpi, where the window would be 1431 pixels wide on a
+// screen 1280 wide: it is laid out at the largest resolution at which it fits, at the place the
+// system suggests or as near to it as keeps it whole, every control whole inside it.
+TEST_F(ResolutionChange, ToAResolutionTooLargeForTheScreenFitsTheWholeWindow)
+{
+    TForm1 form;
+    show(form);
+    RECT suggested { 100, 50, 1600, 1000 };
+    SendMessageW(
+        form.Window(), WM_DPICHANGED, MAKEWPARAM(288, 288), reinterpret_cast<LPARAM>(&suggested));
+    UpdateWindow(form.Window());
+    PumpMessages(100);
+
+    RECT outer {};
+    GetWindowRect(form.Window(), &outer);
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(
+        GetMonitorInfoW(MonitorFromWindow(form.Window(), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT &work = monitor.rcWork;
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.right, work.right) << "the window is " << outer.right - outer.left << " wide";
+    EXPECT_LE(outer.bottom, work.bottom) << "the window is " << outer.bottom - outer.top << " high";
+    EXPECT_EQ(outer.left, std::min(100L, work.right - (outer.right - outer.left)));
+    EXPECT_EQ(outer.top, std::min(50L, work.bottom - (outer.bottom - outer.top)));
+
+    // Larger than at the prefix's resolution, smaller than at 288 dpi.
+    const TSize client = clientSizeOf(form.Window());
+    EXPECT_GT(client.Width,
+        TLayoutScale(TForm::TextHeight(WindowFontAt(PrefixDpi)))(Layout::ClientSize).Width);
+    EXPECT_LT(
+        client.Width, TLayoutScale(TForm::TextHeight(WindowFontAt(288)))(Layout::ClientSize).Width);
+    for (TWinControl *control : { static_cast<TWinControl *>(form.Buttons.back()),
+             static_cast<TWinControl *>(form.Image1) }) {
+        SCOPED_TRACE(Utf8(WideOf(control->Name())));
+        const RECT r = rectInClient(form.Window(), control->Window());
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, client.Width);
+        EXPECT_LE(r.bottom, client.Height);
+    }
+    // The picture in its box as the rule fits it, fonts as at that resolution.
+    const TBounds box = BoundsInParent(form.Image1->Window());
+    const TBounds fit = ProportionalRect({ 261, 384 }, { box.Width, box.Height });
+    EXPECT_EQ(form.Image1->ShownSize(), (TSize { fit.Width, fit.Height }));
 }
