@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // window-query TITLE: finds the visible top-level windows titled exactly TITLE and prints, for
 // each of them and then for each window inside it, one line of UTF-8:
-//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE
-// with the window's client area in screen coordinates and its style in hexadecimal. Exits with 1
+//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE<TAB>OUTER<TAB>WORK AREA
+// with the window's client area in screen coordinates, its style in hexadecimal, its outer
+// rectangle and, for a top-level window, the work area of its monitor (empty for the windows
+// inside it), both as LEFT TOP RIGHT BOTTOM in screen coordinates. Exits with 1
 // when there is no such window. A query of the real windows for the tests that drive a program
 // from outside, as a user would, with the mouse and keyboard of the X server.
 #include <windows.h>
@@ -32,7 +34,13 @@ std::wstring textOf(HWND window)
     return text;
 }
 
-std::string describe(HWND window)
+std::string rectangle(const RECT &r)
+{
+    return std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.right)
+        + ' ' + std::to_string(r.bottom);
+}
+
+std::string describe(HWND window, bool topLevel)
 {
     wchar_t className[256] = {};
     GetClassNameW(window, className, 256);
@@ -41,9 +49,15 @@ std::string describe(HWND window)
     MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
     char style[16];
     wsprintfA(style, "%08lx", static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
-    return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + std::to_string(client.left)
-        + ' ' + std::to_string(client.top) + ' ' + std::to_string(client.right) + ' '
-        + std::to_string(client.bottom) + '\t' + style + '\n';
+    RECT outer {};
+    GetWindowRect(window, &outer);
+    std::string work;
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    if (topLevel && GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        work = rectangle(monitor.rcWork);
+    return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + rectangle(client) + '\t'
+        + style + '\t' + rectangle(outer) + '\t' + work + '\n';
 }
 
 struct Search
@@ -81,11 +95,11 @@ int wmain(int argc, wchar_t **argv)
     EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&search));
     std::string report;
     for (const HWND window : search.found) {
-        report += describe(window);
+        report += describe(window, true);
         std::vector<HWND> children;
         EnumChildWindows(window, collectChild, reinterpret_cast<LPARAM>(&children));
         for (const HWND child : children)
-            report += describe(child);
+            report += describe(child, false);
     }
     WriteFile(out, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
     return search.found.empty() ? 1 : 0;

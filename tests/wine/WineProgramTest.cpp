@@ -58,7 +58,9 @@ template<typename Predicate> bool waitFor(Predicate predicate, int timeoutMs = 3
     return true;
 }
 
-// One line of window-query.exe: a window or a control, its text and its client area on screen.
+// One line of window-query.exe: a window or a control, its text and its client area on screen;
+// its outer rectangle, and for the window the work area of its monitor (left, top, right,
+// bottom).
 struct Control
 {
     std::string className;
@@ -67,6 +69,8 @@ struct Control
     int top = 0;
     int right = 0;
     int bottom = 0;
+    std::array<int, 4> outer {};
+    std::optional<std::array<int, 4>> workArea;
 };
 
 std::vector<Control> parseQuery(const std::string &output)
@@ -82,6 +86,16 @@ std::vector<Control> parseQuery(const std::string &output)
             || !std::getline(fields, area, '\t'))
             continue;
         std::istringstream(area) >> c.left >> c.top >> c.right >> c.bottom;
+        std::string style;
+        std::string outer;
+        std::string work;
+        if (std::getline(fields, style, '\t') && std::getline(fields, outer, '\t'))
+            std::istringstream(outer) >> c.outer[0] >> c.outer[1] >> c.outer[2] >> c.outer[3];
+        if (std::getline(fields, work, '\t') && !work.empty()) {
+            std::array<int, 4> r {};
+            std::istringstream(work) >> r[0] >> r[1] >> r[2] >> r[3];
+            c.workArea = r;
+        }
         controls.push_back(c);
     }
     return controls;
@@ -137,9 +151,12 @@ protected:
     {
         pid = prefix->start({ program });
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(waitFor([&] { return !display->findWindows("Qorvane").empty(); }))
-            << "the main window did not appear";
-        window = display->findWindows("Qorvane").front();
+        // In a Wine desktop the X server has the desktop's window alone.
+        if (!inWineDesktop) {
+            ASSERT_TRUE(waitFor([&] { return !display->findWindows("Qorvane").empty(); }))
+                << "the main window did not appear";
+            window = display->findWindows("Qorvane").front();
+        }
         ASSERT_TRUE(waitFor([&] { return query("Qorvane").size() > 4; })) << "no controls";
         for (const Control &c : query("Qorvane")) {
             if (c.className == "Button")
@@ -212,6 +229,8 @@ protected:
     // The screen's size and the resolution of the prefix, which a test may set before SetUp.
     std::string screen = "1280x1024x24";
     int pixelsPerInch = 0;
+    // Whether the prefix's programs run in a Wine desktop, as a test may set after SetUp.
+    bool inWineDesktop = false;
     std::optional<Xvfb> server;
     std::optional<XDisplay> display;
     std::string root;
@@ -348,9 +367,12 @@ struct ScreenCase
     int width;
     int height;
     int pixelsPerInch;
-    // Whether the window at the screen's resolution is larger than the screen, and is laid out
-    // smaller to fit.
+    // Whether the window at the screen's resolution is larger than the work area, and is laid
+    // out smaller to fit.
     bool shrinks;
+    // Whether the program runs in a Wine desktop of the screen's size with a task bar at its
+    // bottom, which the work area ends above.
+    bool taskBar = false;
 };
 
 void PrintTo(const ScreenCase &c, std::ostream *out)
@@ -366,6 +388,10 @@ const ScreenCase screenCases[] = {
     { "Screen800x600At200PercentShrinksToFit", "800x600x24", 800, 600, 192, true },
     { "Laptop1366x768At250PercentShrinksToFit", "1366x768x24", 1366, 768, 240, true },
     { "Screen1024x768At300PercentShrinksToFit", "1024x768x24", 1024, 768, 288, true },
+    { "AboveTheTaskBarAt96", "1024x768x24", 1024, 768, 96, false, true },
+    { "AboveTheTaskBarOn800x600At150Percent", "800x600x24", 800, 600, 144, false, true },
+    { "AboveTheTaskBarOnALaptopAt250PercentShrinksToFit", "1366x768x24", 1366, 768, 240, true,
+        true },
 };
 
 class WindowsProgramOnTheScreen : public WineProgramTest,
@@ -377,6 +403,22 @@ protected:
         screen = GetParam().screen;
         pixelsPerInch = GetParam().pixelsPerInch;
         WineProgramTest::SetUp();
+        if (GetParam().taskBar && prefix) {
+            // Every program of the prefix in one Wine desktop, whose name "shell" gives it the
+            // task bar.
+            inWineDesktop = true;
+            std::string ignored;
+            const std::string size
+                = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
+            ASSERT_EQ(prefix->run({ "reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop",
+                                      "/d", "shell", "/f" },
+                          &ignored),
+                0);
+            ASSERT_EQ(prefix->run({ "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v",
+                                      "shell", "/d", size, "/f" },
+                          &ignored),
+                0);
+        }
     }
 
     // The window's outer rectangle on the X screen, frame included (Wine draws it).
@@ -407,16 +449,28 @@ TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
 {
     const ScreenCase &c = GetParam();
     startProgram();
-    const auto outer = outerRectangle();
-    ASSERT_TRUE(outer);
-    const auto [left, top, width, height] = *outer;
+    // The outer rectangle and the work area as the program's monitor has them.
+    ASSERT_TRUE(form.workArea) << "no work area reported";
+    const auto [left, top, right, bottom] = form.outer;
+    const auto [workLeft, workTop, workRight, workBottom] = *form.workArea;
+    const int width = right - left;
+    const int height = bottom - top;
     RecordProperty("Outer", std::to_string(width) + "x" + std::to_string(height));
-    EXPECT_GE(left, 0);
-    EXPECT_GE(top, 0);
-    EXPECT_LE(left + width, c.width) << "the window runs past the screen's right edge";
-    EXPECT_LE(top + height, c.height) << "the window runs past the screen's bottom edge";
-    EXPECT_EQ(left, std::min(227, c.width - width));
-    EXPECT_EQ(top, std::min(285, c.height - height));
+    RecordProperty("WorkArea", std::to_string(workRight) + "x" + std::to_string(workBottom));
+    if (c.taskBar) {
+        EXPECT_EQ(workRight, c.width);
+        EXPECT_LT(workBottom, c.height) << "no task bar";
+    } else {
+        EXPECT_EQ(*form.workArea, (std::array<int, 4> { 0, 0, c.width, c.height }));
+        // The X server shows it there too, frame included (Wine draws it).
+        EXPECT_EQ(outerRectangle(), (std::array<int, 4> { left, top, width, height }));
+    }
+    EXPECT_GE(left, workLeft);
+    EXPECT_GE(top, workTop);
+    EXPECT_LE(right, workRight) << "the window runs past the work area's right edge";
+    EXPECT_LE(bottom, workBottom) << "the window runs past the work area's bottom edge";
+    EXPECT_EQ(left, std::min(227, workRight - width));
+    EXPECT_EQ(top, std::min(285, workBottom - height));
     if (c.pixelsPerInch == 96) {
         EXPECT_EQ(form.right - form.left, 477);
         EXPECT_EQ(form.bottom - form.top, 289);
@@ -456,7 +510,9 @@ TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
         return handlerLog().find(ToUtf8(entry.FileName)) != std::string::npos;
     })) << "handler log: "
         << handlerLog();
-    closeAndExpectCode0();
+    // Closed from the X server where the window is one of its own.
+    if (!c.taskBar)
+        closeAndExpectCode0();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineScreens, WindowsProgramOnTheScreen, testing::ValuesIn(screenCases),
