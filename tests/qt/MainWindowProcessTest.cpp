@@ -3,6 +3,7 @@
 // would, with the real desktop opener on the other side.
 
 #include "TestSupport.h"
+#include "documents/DocumentCatalogue.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
 #include "testkit/XDisplay.h"
@@ -502,6 +503,18 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
         = opener.environment(QString::fromStdString(server.display()), home.path());
     if (c.scaleFactor)
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scaleFactor));
+    // A screen reader's registry, which asks the program where its window, its last button and
+    // its picture are.
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const QString window = QStringLiteral("Qorvane");
+    const QString lastButton = qs(DocumentCatalogue.Row(DocumentCatalogue.Count).ButtonCaption);
+    const QString picture = qs(Layout::ImageName);
+    const FakeDesktopServices screenReader(bus, home.path() + u"/accessibility.log",
+        { QStringLiteral("--extents"), QStringList { window, lastButton, picture }.join(u'|') });
+    ASSERT_TRUE(screenReader.running()) << "the accessibility registry did not start";
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     const Desktop desktop(QString::fromStdString(server.display()), environment);
     if (c.xftDpi) {
         // As a desktop's settings do (xrdb): the X resources on the root window.
@@ -526,9 +539,9 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
 
     RunningProgram running(executable, environment);
     ASSERT_TRUE(running.process.waitForStarted());
-    const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
-    ASSERT_NE(window, 0u) << "the main window did not appear";
-    const QRect placed = desktop.windowGeometry(window);
+    const quint64 shown = desktop.waitForWindow(QStringLiteral("Qorvane"));
+    ASSERT_NE(shown, 0u) << "the main window did not appear";
+    const QRect placed = desktop.windowGeometry(shown);
     RecordProperty("Placed",
         QStringLiteral("%1,%2 %3x%4")
             .arg(placed.x())
@@ -546,24 +559,41 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
         EXPECT_EQ(placed.topLeft(), *c.expected);
     } else {
         // Smaller than at the screen's scale, and no smaller than the window at 96 pixels per
-        // inch in the screen's own pixels: its layout at some text height, every control whole
-        // inside it.
+        // inch in the screen's own pixels.
         EXPECT_LT(placed.width(), qRound(clientSize.Width * factor));
         EXPECT_GE(placed.width(), Layout::ClientSize.Width);
         EXPECT_GE(placed.height(), Layout::ClientSize.Height);
-        const int logicalWidth = qRound(placed.width() / factor);
-        int textHeight = 0;
-        for (int t = 1; t <= Layout::DesignTextHeight && !textHeight; ++t)
-            if (std::abs(TLayoutScale(t)(Layout::ClientSize).Width - logicalWidth) <= 1)
-                textHeight = t;
-        ASSERT_GT(textHeight, 0) << "no text height lays the window out " << logicalWidth
-                                 << " wide";
-        const TLayoutScale scale(textHeight);
-        const TSize client = scale(Layout::ClientSize);
-        for (const TBounds &control : { scale(Layout::Buttons.back()), scale(Layout::Image) }) {
-            EXPECT_LE(control.Left + control.Width, client.Width);
-            EXPECT_LE(control.Top + control.Height, client.Height);
-        }
+    }
+
+    // The last button and the picture whole in the window's client area, as the program itself
+    // tells a screen reader.
+    QMap<QString, QRect> extents;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const QByteArray &line : screenReader.requests().split('\n')) {
+                const QList<QByteArray> fields = line.split(' ');
+                if (fields.value(0) != "extents" || fields.size() < 6)
+                    continue;
+                const QString name = QString::fromUtf8(fields.mid(1, fields.size() - 5).join(' '));
+                const auto number
+                    = [&](qsizetype i) { return fields.at(fields.size() - 4 + i).toInt(); };
+                extents.insert(name, QRect(number(0), number(1), number(2), number(3)));
+            }
+            return extents.size() == 3;
+        },
+        30000))
+        << "the accessibility registry says: " << screenReader.requests().toStdString();
+    const QRect client = extents.value(window);
+    EXPECT_FALSE(client.isEmpty());
+    RecordProperty("Extents", screenReader.requests().replace('\n', "; ").toStdString());
+    for (const QString &name : { lastButton, picture }) {
+        SCOPED_TRACE(name.toStdString());
+        const QRect control = extents.value(name);
+        EXPECT_FALSE(control.isEmpty());
+        EXPECT_TRUE(client.contains(control))
+            << control.x() << "," << control.y() << " " << control.width() << "x"
+            << control.height() << " in " << client.x() << "," << client.y() << " "
+            << client.width() << "x" << client.height();
     }
 }
 
