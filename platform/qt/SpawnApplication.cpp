@@ -40,9 +40,9 @@ QByteArray shellQuoted(const char *text)
 
 // The Exec line's arguments for one document, its field codes expanded as GIO expands them: in
 // the line's text, each value quoted for the shell, the line split into words afterwards. The
-// deprecated codes (%d %D %n %N %v %m) are removed, as desktop entries have them. %u gives the
-// path, as GIO gives it, unless the entry asks for URIs (X-GIO-NoFuse). A line without a code
-// for the file gets it at the end.
+// deprecated codes (%d %D %n %N %v %m) are removed, where GIO would put the document's folder or
+// name in its place. %u gives the path, as GIO gives it, unless the entry asks for URIs
+// (X-GIO-NoFuse). A line without a code for the file gets it at the end.
 std::vector<QByteArray> commandLine(const GioLibrary &gio, GDesktopAppInfo *application,
     const QByteArray &path, const QByteArray &uri, QString *problem)
 {
