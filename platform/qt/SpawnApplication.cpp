@@ -93,7 +93,7 @@ std::vector<QByteArray> commandLine(const GioLibrary &gio, GDesktopAppInfo *appl
     char **words = nullptr;
     GError *error = nullptr;
     if (!exec || !*exec || !g_shell_parse_argv(line.constData(), &count, &words, &error)) {
-        *problem = QStringLiteral("its desktop entry has no command line that can be run.");
+        *problem = NoCommandLineProblem();
         if (error)
             g_error_free(error);
         return {};
@@ -165,6 +165,11 @@ QByteArray interpreterOf(const QByteArray &program)
 }
 
 } // namespace
+
+QString NoCommandLineProblem()
+{
+    return QStringLiteral("its desktop entry has no command line that can be run.");
+}
 
 QString ProgramProblem(const QByteArray &program, int error)
 {
@@ -357,8 +362,7 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     }
     const QByteArray program = FindProgram(command.front(), environment);
     if (program.isEmpty())
-        return QStringLiteral("its program %1 could not be found.")
-            .arg(QFile::decodeName(command.front()));
+        return ProgramProblem(command.front(), ENOENT);
 
     std::vector<char *> argv;
     for (const QByteArray &argument : command)

@@ -22,6 +22,9 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
 // environment given ("NAME=value" entries). Empty when it is found nowhere.
 QByteArray FindProgram(const QByteArray &name, const std::vector<std::string> &environment);
 
+// That the desktop entry's Exec line is missing or cannot be split into arguments.
+QString NoCommandLineProblem();
+
 // Why the program could not be executed (the errno of its exec), in the user's words, saying
 // what was missing: the program itself or the interpreter its script names.
 QString ProgramProblem(const QByteArray &program, int error);

@@ -101,7 +101,7 @@ QString programProblem(GKeyFile *entry)
         char **words = nullptr;
         if (!g_shell_parse_argv(
                 text(entry, G_KEY_FILE_DESKTOP_KEY_EXEC).constData(), &count, &words, nullptr))
-            return QStringLiteral("its desktop entry has no command line that can be run.");
+            return NoCommandLineProblem();
         program = words[0];
         g_strfreev(words);
     }
