@@ -723,6 +723,11 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     EXPECT_GT(got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toLongLong(&number), 0);
     EXPECT_TRUE(number) << got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toStdString();
 
+    // Weston has no activation protocol: no token, and on X11 the startup id is all there is.
+    EXPECT_FALSE(got.contains("XDG_ACTIVATION_TOKEN")) << got.value("XDG_ACTIVATION_TOKEN").data();
+    if (compositor) {
+        EXPECT_FALSE(got.contains("DESKTOP_STARTUP_ID")) << got.value("DESKTOP_STARTUP_ID").data();
+    }
     if (server) {
         EXPECT_TRUE(got.value("PARENT_WINDOW_ID").startsWith("x11:"))
             << got.value("PARENT_WINDOW_ID").toStdString();
