@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TForm.h"
 
+#include "ControlNative.h"
+#include "NativeAccess.h"
 #include "NativeText.h"
 #include "platform/LibrarySymbols.h"
 
@@ -16,11 +18,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 #include <utility>
 
 namespace {
+
+QWidget *formWidget()
+{
+    auto *form = new QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QPalette face = form->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    form->setPalette(face);
+    return form;
+}
 
 int pixelsPerInchOf(const QScreen *screen)
 {
@@ -28,61 +40,12 @@ int pixelsPerInchOf(const QScreen *screen)
     return dpi > 0 ? static_cast<int>(std::lround(dpi)) : 96;
 }
 
-// Once the window is first shown, and so has its QWindow, tells whenever it goes to another
-// screen.
-class ScreenWatch : public QObject
+// Where the form's window is, as the program last placed it.
+QPoint positionOf(const TWinControl *form)
 {
-public:
-    ScreenWatch(QWidget *window, std::function<void(QScreen *)> changed)
-        : QObject(window)
-        , m_window(window)
-        , m_changed(std::move(changed))
-    { }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && watched == m_window && m_window->windowHandle()) {
-            connect(m_window->windowHandle(), &QWindow::screenChanged, this, m_changed);
-            m_window->removeEventFilter(this);
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    std::function<void(QScreen *)> m_changed;
-};
-
-} // namespace
-
-TForm::TForm(std::u16string_view name)
-    : QWidget(nullptr,
-        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , TWinControl(this)
-{
-    SetName(name);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
-    installEventFilter(new ScreenWatch(this, [this](QScreen *screen) {
-        ResolutionChanged(pixelsPerInchOf(screen));
-        SetPosition({ x(), y() });
-    }));
+    const QWidget *widget = WidgetOf(form);
+    return widget ? widget->pos() : QPoint();
 }
-
-void TForm::SetCaption(std::u16string_view caption)
-{
-    setWindowTitle(QtString(caption));
-}
-
-void TForm::SetClientSize(TSize size)
-{
-    setFixedSize(size.Width, size.Height);
-}
-
-namespace {
 
 const QScreen *screenAtPlace(QPoint place)
 {
@@ -170,11 +133,29 @@ std::pair<int, int> workSpan(int start, int length, int screenStart, int screenL
 
 } // namespace
 
+TForm::TForm(std::u16string_view name)
+    : TWinControl(nullptr, std::make_unique<TWinControl::Native>(formWidget()))
+{
+    SetName(name);
+}
+
+void TForm::SetCaption(std::u16string_view caption)
+{
+    if (QWidget *form = WidgetOf(this))
+        form->setWindowTitle(QtString(caption));
+}
+
+void TForm::SetClientSize(TSize size)
+{
+    if (QWidget *form = WidgetOf(this))
+        form->setFixedSize(size.Width, size.Height);
+}
+
 TBounds TForm::WorkArea() const
 {
-    const QScreen *screen = screenAtPlace(pos());
+    const QScreen *screen = screenAtPlace(positionOf(this));
     if (!screen)
-        return { 0, 0, width(), height() };
+        return {};
     const double ratio = screen->devicePixelRatio();
     // Qt keeps a screen's top-left corner in device pixels and rounds its size to logical ones.
     const QRect whole = screen->geometry();
@@ -195,37 +176,39 @@ TSize TForm::OuterSizeFor(TSize client) const
 {
     // The frame that the window manager adds is not known before the window is shown.
     const double ratio = DevicePixelRatio();
-    const QSize frame = frameGeometry().size() - size();
+    const QWidget *form = WidgetOf(this);
+    const QSize frame = form ? form->frameGeometry().size() - form->size() : QSize();
     return { qRound(client.Width * ratio) + qRound(frame.width() * ratio),
         qRound(client.Height * ratio) + qRound(frame.height() * ratio) };
 }
 
 double TForm::DevicePixelRatio() const
 {
-    const QScreen *screen = screenAtPlace(pos());
+    const QScreen *screen = screenAtPlace(positionOf(this));
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 void TForm::SetPosition(TPoint position)
 {
+    QWidget *form = WidgetOf(this);
+    if (!form)
+        return;
     // Placed in the screen's device pixels, where the window's logical place and size, rounded
     // apart, could otherwise end a pixel past the edge.
     const QPoint wanted(position.X, position.Y);
+    form->move(wanted);
     const QScreen *screen = screenAtPlace(wanted);
-    if (!screen) {
-        move(wanted);
+    if (!screen)
         return;
-    }
-    move(wanted);
     const double ratio = screen->devicePixelRatio();
     const QPoint origin = screen->geometry().topLeft();
-    const TSize outer = OuterSizeFor({ width(), height() });
+    const TSize outer = OuterSizeFor({ form->width(), form->height() });
     const TBounds area = WorkArea();
     const TPoint device { toDevice(position.X, origin.x(), ratio),
         toDevice(position.Y, origin.y(), ratio) };
     const TPoint placed = PlaceOnScreen(device, outer, area);
-    move(toLogical(placed.X, area.Left, area.Left + std::max(0, area.Width - outer.Width),
-             origin.x(), ratio),
+    form->move(toLogical(placed.X, area.Left, area.Left + std::max(0, area.Width - outer.Width),
+                   origin.x(), ratio),
         toLogical(placed.Y, area.Top, area.Top + std::max(0, area.Height - outer.Height),
             origin.y(), ratio));
 }
@@ -235,7 +218,7 @@ void TForm::SetTabOrder(const std::vector<TWinControl *> &controls)
     TWinControl *previous = nullptr;
     for (TWinControl *control : controls) {
         if (previous)
-            setTabOrder(WidgetOf(previous), WidgetOf(control));
+            QWidget::setTabOrder(WidgetOf(previous), WidgetOf(control));
         previous = control;
     }
 }
@@ -250,7 +233,27 @@ int TForm::TextHeight(const TFontSpec &font)
     return QFontMetrics(QtFont(font)).boundingRect(QStringLiteral("0")).height();
 }
 
+void TForm::MakeWindow()
+{
+    QWidget *form = WidgetOf(this);
+    if (!form)
+        return;
+    const bool made = form->windowHandle() != nullptr;
+    form->winId();
+    if (made)
+        return;
+    // Fitted again to each screen the window goes to.
+    if (QWindow *window = form->windowHandle())
+        QObject::connect(window, &QWindow::screenChanged, form, [this](QScreen *screen) {
+            ResolutionChanged(pixelsPerInchOf(screen));
+            const QWidget *moved = WidgetOf(this);
+            if (moved)
+                SetPosition({ moved->x(), moved->y() });
+        });
+}
+
 TWindowHandle TForm::Handle() const
 {
-    return static_cast<TWindowHandle>(winId());
+    const QWidget *form = WidgetOf(this);
+    return form ? static_cast<TWindowHandle>(form->internalWinId()) : 0;
 }
