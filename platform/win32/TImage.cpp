@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TImage.h"
 
+#include "ControlAccessible.h"
+#include "NativeText.h"
 #include "core/Geometry.h"
 
 #include <cstring>
@@ -128,6 +130,14 @@ LRESULT TImage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         EndPaint(Window(), &ps);
         return 0;
     }
+    case WM_GETOBJECT:
+        // A graphic with the name and description the program gave it; it takes no focus.
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+            if (const LRESULT answer = ControlAccessible::Answer(Window(), wParam,
+                    { ROLE_SYSTEM_GRAPHIC, {}, Wide(AccessibleDescription()), false }))
+                return answer;
+        }
+        return TWinControl::WindowProc(message, wParam, lParam);
     case WM_SIZE:
         m_shown.clear();
         m_shownSize = {};

@@ -1,13 +1,52 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TPageControl.h"
 
+#include "ControlAccessible.h"
 #include "NativeText.h"
 #include "platform/TTabSheet.h"
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace {
+
+std::wstring selectedTabText(HWND tabs)
+{
+    const auto selected = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+    if (selected < 0)
+        return {};
+    wchar_t text[256] = {};
+    TCITEMW item {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(
+            tabs, TCM_GETITEMW, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item))
+        || !item.pszText)
+        return {};
+    return item.pszText;
+}
+
+// The tab list has no text of its own to be read: without a name given to it, it is named by
+// its selected tab, as on Linux.
+LRESULT CALLBACK tabsProc(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        std::wstring name
+            = GetWindowTextLengthW(window) > 0 ? std::wstring() : selectedTabText(window);
+        if (const LRESULT answer = ControlAccessible::Answer(
+                window, wParam, { ROLE_SYSTEM_PAGETABLIST, std::move(name), {}, true }))
+            return answer;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+} // namespace
 
 struct TPageControl::Native
 {
@@ -28,7 +67,11 @@ TPageControl::TPageControl(TWinControl *parent)
     DefineWindow(WC_TABCONTROLW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent);
 }
 
-TPageControl::~TPageControl() = default;
+TPageControl::~TPageControl()
+{
+    if (HasWindow())
+        RemoveWindowSubclass(Window(), tabsProc, 0);
+}
 
 int TPageControl::PageCount() const
 {
@@ -65,6 +108,7 @@ void TPageControl::insertTab(std::size_t index)
 
 void TPageControl::WindowMade()
 {
+    SetWindowSubclass(Window(), tabsProc, 0, 0);
     for (std::size_t index = 0; index < m_native->pages.size(); ++index)
         insertTab(index);
     placePages();
