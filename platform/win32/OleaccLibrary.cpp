@@ -1,42 +1,27 @@
 // SPDX-License-Identifier: MIT
 #include "OleaccLibrary.h"
 
-namespace {
-
-template<typename Function> Function function(HMODULE library, const char *name)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
-}
-
-} // namespace
+#include "platform/LibrarySymbols.h"
 
 const OleaccLibrary *OleaccLibrary::Get()
 {
     static const OleaccLibrary *const loaded = []() -> const OleaccLibrary * {
-        const HMODULE ole = LoadLibraryW(L"ole32.dll");
-        const HMODULE automation = LoadLibraryW(L"oleaut32.dll");
-        const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-        if (!ole || !automation || !oleacc)
+        LibrarySymbols ole("ole32.dll");
+        HRESULT(WINAPI * initialize)(LPVOID, DWORD) = nullptr;
+        ole.Resolve(initialize, "CoInitializeEx");
+        LibrarySymbols automation("oleaut32.dll");
+        LibrarySymbols oleacc("oleacc.dll");
+        static OleaccLibrary library;
+        automation.Resolve(library.sys_alloc_string, "SysAllocString");
+        oleacc.Resolve(library.lresult_from_object, "LresultFromObject");
+        oleacc.Resolve(library.create_std_accessible_object, "CreateStdAccessibleObject");
+        if (!ole.Complete() || !automation.Complete() || !oleacc.Complete())
             return nullptr;
-        // An object is handed to another process through the window's thread's apartment. The
-        // window's thread keeps it to the end; one already in another apartment keeps that.
-        using CoInitializeExFunction = HRESULT(WINAPI *)(LPVOID, DWORD);
-        const auto initialize = function<CoInitializeExFunction>(ole, "CoInitializeEx");
-        if (!initialize)
-            return nullptr;
+        // An object is handed to another process through the apartment of the window's thread,
+        // which keeps it to the end; a thread already in another apartment keeps that one.
         const HRESULT joined
             = initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        if (FAILED(joined) && joined != RPC_E_CHANGED_MODE)
-            return nullptr;
-        static OleaccLibrary library;
-        library.lresult_from_object
-            = function<LresultFromObjectFunction>(oleacc, "LresultFromObject");
-        library.create_std_accessible_object
-            = function<CreateStdAccessibleObjectFunction>(oleacc, "CreateStdAccessibleObject");
-        library.sys_alloc_string = function<SysAllocStringFunction>(automation, "SysAllocString");
-        const bool complete = library.lresult_from_object && library.create_std_accessible_object
-            && library.sys_alloc_string;
-        return complete ? &library : nullptr;
+        return SUCCEEDED(joined) || joined == RPC_E_CHANGED_MODE ? &library : nullptr;
     }();
     return loaded;
 }
