@@ -60,9 +60,9 @@ public:
         return m_font;
     }
 
-    // The system's accessibility proxies read the window's text for a window of this kind; a
-    // control that shows its text has it already. They announce no description for a plain
-    // window; it is kept for the program's sake only.
+    // The accessible name is the window's text, which the system's objects read; a control that
+    // shows its text has it already. The description reaches assistive technology only where
+    // the control answers for itself (the picture: platform/win32/ControlAccessible.h).
     const std::u16string &AccessibleDescription() const
     {
         return m_description;
