@@ -13,6 +13,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <memory>
@@ -529,6 +530,38 @@ TEST_P(MinimiseAndRestore, GivesTheFocusBackToTheControlThatHadIt)
 INSTANTIATE_TEST_SUITE_P(MainWindow, MinimiseAndRestore,
     testing::Values("PageControl1", "Button1", "Button2", "Button3", "Button4"),
     [](const testing::TestParamInfo<const char *> &c) { return std::string(c.param); });
+
+// A screen reader may keep the picture's object after the window is gone: it then says so, and
+// names nothing.
+TEST(MainWindowAccessibility, ThePictureKeptAfterItsWindowIsGoneSaysItIsNoLongerThere)
+{
+    auto form = std::make_unique<TForm1>();
+    IAccessible *picture = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(form->Image1->Window(), static_cast<DWORD>(OBJID_CLIENT),
+                  __uuidof(IAccessible), reinterpret_cast<void **>(&picture)),
+        S_OK);
+    ASSERT_NE(picture, nullptr);
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role {};
+    EXPECT_EQ(picture->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_GRAPHIC);
+    BSTR name = nullptr;
+    EXPECT_EQ(picture->get_accName(self, &name), S_OK);
+    EXPECT_EQ(name ? std::wstring(name) : std::wstring(), WideOf(Layout::ImageName));
+    SysFreeString(name);
+
+    form.reset();
+    PumpMessages();
+    name = nullptr;
+    EXPECT_EQ(picture->get_accName(self, &name), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(name, nullptr);
+    BSTR description = nullptr;
+    EXPECT_EQ(picture->get_accDescription(self, &description), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(picture->get_accRole(self, &role), CO_E_OBJNOTCONNECTED);
+    picture->Release();
+}
 
 namespace {
 
