@@ -9,6 +9,7 @@
 #include "SpawnApplication.h"
 #include "StartupNotification.h"
 #include "UnusableDefault.h"
+#include "WaylandActivation.h"
 #include "core/Utf.h"
 
 #include <QAbstractEventDispatcher>
@@ -141,9 +142,12 @@ void launch(const GioLibrary &gio, GDesktopAppInfo *application, const Request &
             entryString(gio, application, "Exec").split(' ').value(0),
             entryString(gio, application, "Icon"), wmClass,
             gio.desktop_app_info_get_boolean(application, "StartupNotify") || !wmClass.isEmpty() });
+    // On Wayland the compositor's token is the startup id.
+    const QByteArray token = WaylandActivationToken(request.owner, id);
+    const QByteArray startupId = token.isEmpty() ? startup.Id() : token;
 
     if (gio.desktop_app_info_get_boolean(application, "DBusActivatable")) {
-        OpenThroughDBus(QString::fromUtf8(id), uri, startup.Id(),
+        OpenThroughDBus(QString::fromUtf8(id), uri, startupId,
             [request, startup, name](const QString &reason) {
                 startup.Failed();
                 notify(request, reason, ShellOpenNotice::Opener::Application, name);
@@ -151,8 +155,10 @@ void launch(const GioLibrary &gio, GDesktopAppInfo *application, const Request &
         return;
     }
     std::vector<std::string> variables;
-    if (!startup.Id().isEmpty())
-        variables.push_back("DESKTOP_STARTUP_ID=" + startup.Id().toStdString());
+    if (!startupId.isEmpty())
+        variables.push_back("DESKTOP_STARTUP_ID=" + startupId.toStdString());
+    if (!token.isEmpty())
+        variables.push_back("XDG_ACTIVATION_TOKEN=" + token.toStdString());
     const QByteArray parent = parentWindow(request.owner);
     if (!parent.isEmpty())
         variables.push_back("PARENT_WINDOW_ID=" + parent.toStdString());

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TPageControl.h"
-
 #include "ControlAccessible.h"
+#include "ControlNative.h"
 #include "NativeText.h"
 #include "platform/TTabSheet.h"
 
@@ -13,6 +12,17 @@
 #include <vector>
 
 namespace {
+
+// The system's tab control class, registered once.
+const wchar_t *tabControlClass()
+{
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES };
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    static_cast<void>(registered);
+    return WC_TABCONTROLW;
+}
 
 std::wstring selectedTabText(HWND tabs)
 {
@@ -48,73 +58,49 @@ LRESULT CALLBACK tabsProc(
 
 } // namespace
 
-struct TPageControl::Native
-{
-    std::vector<TTabSheet *> pages;
-    std::vector<std::wstring> captions;
-};
+// The pages above it are not painted over.
+TPageControl::Native::Native(TPageControl &owner, TWinControl *parent)
+    : TWinControl::Native(owner, parent, tabControlClass(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent)
+{ }
 
-TPageControl::TPageControl(TWinControl *parent)
-    : TWinControl(parent)
-    , m_native(std::make_unique<Native>())
+TPageControl::Native::~Native()
 {
-    static const bool registered = [] {
-        INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES };
-        return InitCommonControlsEx(&controls) != FALSE;
-    }();
-    static_cast<void>(registered);
-    // The pages above it are not painted over.
-    DefineWindow(WC_TABCONTROLW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent);
-}
-
-TPageControl::~TPageControl()
-{
-    if (HasWindow())
+    if (Window())
         RemoveWindowSubclass(Window(), tabsProc, 0);
 }
 
-int TPageControl::PageCount() const
-{
-    return static_cast<int>(m_native->pages.size());
-}
+TPageControl::TPageControl(TWinControl *parent)
+    : TWinControl(parent, std::make_unique<Native>(*this, parent))
+{ }
 
-TTabSheet *TPageControl::Page(int index) const
+void TPageControl::Native::AddPage(TTabSheet *page, std::u16string_view caption)
 {
-    return m_native->pages.at(static_cast<std::size_t>(index));
-}
-
-TTabSheet *TPageControl::ActivePage() const
-{
-    return m_native->pages.empty() ? nullptr : m_native->pages.front();
-}
-
-void TPageControl::AddPage(TTabSheet *page, std::u16string_view caption)
-{
-    m_native->pages.push_back(page);
-    m_native->captions.push_back(Wide(caption));
-    if (HasWindow()) {
-        insertTab(m_native->pages.size() - 1);
+    m_pages.push_back(page);
+    m_captions.push_back(Wide(caption));
+    if (Window()) {
+        insertTab(m_pages.size() - 1);
         placePages();
     }
 }
 
-void TPageControl::insertTab(std::size_t index)
+void TPageControl::Native::insertTab(std::size_t index)
 {
     TCITEMW item {};
     item.mask = TCIF_TEXT;
-    item.pszText = m_native->captions.at(index).data();
+    item.pszText = m_captions.at(index).data();
     SendMessageW(Window(), TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
 }
 
-void TPageControl::WindowMade()
+void TPageControl::Native::WindowMade()
 {
     SetWindowSubclass(Window(), tabsProc, 0, 0);
-    for (std::size_t index = 0; index < m_native->pages.size(); ++index)
+    for (std::size_t index = 0; index < m_pages.size(); ++index)
         insertTab(index);
     placePages();
 }
 
-RECT TPageControl::PageArea() const
+RECT TPageControl::Native::PageArea() const
 {
     RECT area {};
     GetClientRect(Window(), &area);
@@ -124,9 +110,9 @@ RECT TPageControl::PageArea() const
     return area;
 }
 
-void TPageControl::placePages()
+void TPageControl::Native::placePages()
 {
     const RECT area = PageArea();
-    for (TTabSheet *page : m_native->pages)
+    for (TTabSheet *page : m_pages)
         page->SetBounds({ area.left, area.top, area.right - area.left, area.bottom - area.top });
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
+#include "platform/qt/NativeAccess.h"
 #include "testkit/XDisplay.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
@@ -124,11 +125,13 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     QSize clientSize;
     {
         TForm1 layout;
-        layout.show(); // the page control places its page once shown
+        WidgetOf(&layout)->show(); // the page control places its page once shown
         for (const TButton *button :
             { layout.Buttons[0], layout.Buttons[1], layout.Buttons[2], layout.Buttons[3] })
-            buttonCentres.append(button->mapTo(&layout, button->rect().center()));
-        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+            buttonCentres.append(
+                WidgetOf(button)->mapTo(WidgetOf(&layout), WidgetOf(button)->rect().center()));
+        const int t
+            = QFontMetrics(WidgetOf(&layout)->font()).boundingRect(QStringLiteral("0")).height();
         const TSize size = TLayoutScale(t)(Layout::ClientSize);
         clientSize = QSize(size.Width, size.Height);
     }
@@ -502,7 +505,8 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
     QSize clientSize;
     {
         TForm1 layout;
-        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+        const int t
+            = QFontMetrics(WidgetOf(&layout)->font()).boundingRect(QStringLiteral("0")).height();
         const TSize size = TLayoutScale(t)(Layout::ClientSize);
         clientSize = QSize(size.Width, size.Height);
     }
@@ -723,6 +727,11 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     EXPECT_GT(got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toLongLong(&number), 0);
     EXPECT_TRUE(number) << got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toStdString();
 
+    // Weston has no activation protocol: no token, and on X11 the startup id is all there is.
+    EXPECT_FALSE(got.contains("XDG_ACTIVATION_TOKEN")) << got.value("XDG_ACTIVATION_TOKEN").data();
+    if (compositor) {
+        EXPECT_FALSE(got.contains("DESKTOP_STARTUP_ID")) << got.value("DESKTOP_STARTUP_ID").data();
+    }
     if (server) {
         EXPECT_TRUE(got.value("PARENT_WINDOW_ID").startsWith("x11:"))
             << got.value("PARENT_WINDOW_ID").toStdString();
