@@ -217,6 +217,20 @@ protected:
         return parseAccessible(output);
     }
 
+    // The controls as a screen reader reads them, once the focus is where the window puts it at
+    // start: on the page control.
+    std::vector<Accessible> readOnceFocused() const
+    {
+        std::vector<Accessible> read;
+        waitFor([&] {
+            read = readAccessible({ "Qorvane" });
+            return std::any_of(read.begin(), read.end(), [](const Accessible &a) {
+                return a.className == "SysTabControl32" && (a.state & StateFocused);
+            });
+        });
+        return read;
+    }
+
     std::vector<Control> query(const std::string &title) const
     {
         std::string output;
@@ -438,8 +452,8 @@ const ReadControl readControls[] = {
 TEST_F(WineProgramTest, AScreenReaderReadsEachControlsRoleNameAndDescription)
 {
     startProgram();
-    const std::vector<Accessible> read = readAccessible({ "Qorvane" });
-    ASSERT_EQ(read.size(), std::size(readControls));
+    const std::vector<Accessible> read = readOnceFocused();
+    ASSERT_EQ(read.size(), std::size(readControls)) << testing::PrintToString(read);
     for (const ReadControl &expected : readControls) {
         SCOPED_TRACE(ToUtf8(expected.name));
         const auto found = std::find_if(read.begin(), read.end(), [&](const Accessible &a) {
@@ -465,10 +479,9 @@ TEST_F(WineProgramTest, AScreenReaderReadsEachControlsRoleNameAndDescription)
         std::to_string(shown->left) + ' ' + std::to_string(shown->top) + ' '
             + std::to_string(shown->right - shown->left) + ' '
             + std::to_string(shown->bottom - shown->top));
-    // At start the focus is on the page control.
-    const auto tabs = std::find_if(read.begin(), read.end(),
-        [](const Accessible &a) { return a.className == "SysTabControl32"; });
-    EXPECT_TRUE(tabs->state & StateFocused) << *tabs;
+    // At start the focus is on the page control, and only there.
+    for (const Accessible &a : read)
+        EXPECT_EQ((a.state & StateFocused) != 0, a.className == "SysTabControl32") << a;
     closeAndExpectCode0();
 }
 
@@ -477,6 +490,7 @@ TEST_F(WineProgramTest, AScreenReaderReadsEachControlsRoleNameAndDescription)
 TEST_F(WineProgramTest, EachTabOfAFullRoundAnnouncesTheControlThatTakesTheFocus)
 {
     startProgram();
+    readOnceFocused();
     const std::vector<Accessible> round = readAccessible({ "--tab", "Qorvane", "5" });
     const ReadControl *const expected[] = { &readControls[2], &readControls[3], &readControls[4],
         &readControls[5], &readControls[0] };
