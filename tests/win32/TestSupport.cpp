@@ -166,7 +166,7 @@ void PrefixTest::TearDown()
     RemoveTree(L"c:\\Qorvane");
 }
 
-ShareHolder::ShareHolder(const std::wstring &path, DWORD share)
+ShareHolder::ShareHolder(const std::wstring &path, DWORD share, DWORD access)
 {
     SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
     HANDLE inputRead = nullptr;
@@ -189,7 +189,7 @@ ShareHolder::ShareHolder(const std::wstring &path, DWORD share)
     startup.hStdOutput = outputWrite;
     startup.hStdError = outputWrite;
     std::wstring commandLine = L"\"" + HostPath(QORVANE_SHARE_HOLDER) + L"\" \"" + path + L"\" "
-        + std::to_wstring(share);
+        + std::to_wstring(share) + L" " + std::to_wstring(access);
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &m_process);
     CloseHandle(inputRead);

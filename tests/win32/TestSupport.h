@@ -52,12 +52,13 @@ protected:
     void TearDown() override;
 };
 
-// Another Windows program (share-holder.exe) holding a file open for reading and writing with
-// this share mode (FILE_SHARE_* bits) until the object goes.
+// Another Windows program (share-holder.exe) holding a file open for this access (GENERIC_* and
+// DELETE bits) with this share mode (FILE_SHARE_* bits) until the object goes.
 class ShareHolder
 {
 public:
-    explicit ShareHolder(const std::wstring &path, DWORD share = 0);
+    explicit ShareHolder(
+        const std::wstring &path, DWORD share = 0, DWORD access = GENERIC_READ | GENERIC_WRITE);
     ~ShareHolder();
 
     ShareHolder(const ShareHolder &) = delete;
