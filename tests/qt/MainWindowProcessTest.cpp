@@ -596,6 +596,60 @@ TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
     }
 }
 
+// A signal the program was started with ignored stays ignored, as whoever started it asked:
+// nohup's hang-up, or a signal `env --ignore-signal` leaves out, does not close the window; the
+// session's end by another signal still does, with exit code 0.
+TEST(MainWindowInAProcess, ASignalIgnoredAtStartLeavesTheWindowOpen)
+{
+    for (const char *tool : { "Xvfb", "xdotool", "nohup", "env" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT })
+        std::signal(signal, SIG_DFL);
+    const struct
+    {
+        const char *how;
+        QStringList starter;
+        int ignored;
+        int ending;
+    } cases[] = {
+        { "nohup", { QStringLiteral("nohup") }, SIGHUP, SIGTERM },
+        { "an interrupt left out", { QStringLiteral("env"), QStringLiteral("--ignore-signal=INT") },
+            SIGINT, SIGTERM },
+        { "a termination left out",
+            { QStringLiteral("env"), QStringLiteral("--ignore-signal=TERM") }, SIGTERM, SIGHUP },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const Xvfb server;
+        ASSERT_TRUE(server.running()) << "Xvfb did not start";
+        const QString display = QString::fromStdString(server.display());
+        const TemporaryHome home;
+        const TestOpener opener(home.path() + u"/opener", false);
+        const QProcessEnvironment environment = opener.environment(display, home.path());
+        const Desktop desktop(display, environment);
+
+        RunningProgram running(QStandardPaths::findExecutable(c.starter.front()), environment,
+            c.starter.mid(1) + QStringList { executable });
+        QProcess &program = running.process;
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_NE(desktop.waitForWindow(QStringLiteral("Qorvane")), 0u)
+            << "the main window did not appear";
+
+        // The starter runs the program in its own place: the pid is the program's.
+        const auto pid = static_cast<pid_t>(program.processId());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, c.ignored), 0);
+        ASSERT_FALSE(program.waitForFinished(1500)) << "the ignored signal ended the program";
+        EXPECT_FALSE(desktop.windowGone(QStringLiteral("Qorvane")));
+
+        ASSERT_EQ(::kill(pid, c.ending), 0);
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal";
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
 // The application that opens a pressed document gets the environment the user started the
 // program with, plus only the launch's own variables: none that the program or Qt set for
 // themselves (the accessibility setting; GTK_USE_PORTAL in a Snap), while one the user set
