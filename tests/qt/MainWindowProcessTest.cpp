@@ -653,15 +653,19 @@ TEST(MainWindowInAProcess, ASignalIgnoredAtStartLeavesTheWindowOpen)
 // The application that opens a pressed document gets the environment the user started the
 // program with, plus only the launch's own variables: none that the program or Qt set for
 // themselves (the accessibility setting; GTK_USE_PORTAL in a Snap), while one the user set
-// stays. On X11 it gets a startup id with the X server time of the press, announced to the
-// window manager, so that its window may come to the front. On Wayland the press comes through
-// the accessibility bus, since the headless compositor has no input.
+// stays, and never the startup id the program itself was started with. On X11 it gets a startup
+// id with the X server time of the press, announced to the window manager, so that its window
+// may come to the front; the time is read where the toolkit keeps it, on the window's user-time
+// window when the window manager supports one. On Wayland the press comes through the
+// accessibility bus, since the headless compositor has no input.
 struct LaunchCase
 {
     const char *name;
     bool wayland;
     const char *variable;
     const char *value;
+    // The window manager says it supports _NET_WM_USER_TIME_WINDOW, as most do.
+    bool userTimeWindow = false;
 };
 
 class LaunchedApplication : public testing::TestWithParam<LaunchCase>
@@ -703,14 +707,28 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     }
     if (c.variable)
         environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+    if (c.userTimeWindow) {
+        const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+        ASSERT_FALSE(xprop.isEmpty()) << "xprop is not installed (scripts/test installs it)";
+        QByteArray output;
+        ASSERT_EQ(
+            runProgram(xprop,
+                { QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_SUPPORTED"),
+                    QStringLiteral("32a"), QStringLiteral("-set"), QStringLiteral("_NET_SUPPORTED"),
+                    QStringLiteral("_NET_WM_USER_TIME_WINDOW") },
+                environment, &output),
+            0)
+            << output.toStdString();
+    }
     XDisplay x11(server ? server->display() : std::string());
     x11.followStartupNotification();
 
     RunningProgram running(executable, environment);
     ASSERT_TRUE(running.process.waitForStarted());
+    quint64 window = 0;
     if (server) {
         const Desktop desktop(QString::fromStdString(server->display()), environment);
-        const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
+        window = desktop.waitForWindow(QStringLiteral("Qorvane"));
         ASSERT_NE(window, 0u) << "the main window did not appear";
         ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
         ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
@@ -718,6 +736,16 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     ASSERT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
         << "the document's handler was not started";
     EXPECT_EQ(opener.requests(), QFile::encodeName(targetPath(entry)) + '\n');
+    // At the press the toolkit gave the window a user-time window of its own.
+    if (c.userTimeWindow) {
+        QByteArray output;
+        runProgram(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+            { QStringLiteral("-id"), QString::number(window),
+                QStringLiteral("_NET_WM_USER_TIME_WINDOW") },
+            environment, &output);
+        EXPECT_TRUE(output.contains("window id #"))
+            << "the toolkit keeps the time on the window itself: " << output.toStdString();
+    }
 
     QMap<QByteArray, QByteArray> got;
     for (const QByteArray &variable : opener.startEnvironment()) {
@@ -736,9 +764,16 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
         EXPECT_EQ(environment.value(name).toUtf8(), variable.value()) << name.toStdString();
     }
     const QStringList given = environment.keys();
-    for (const QString &name : given)
+    for (const QString &name : given) {
+        if (launchsOwn.contains(name.toUtf8()))
+            continue;
         EXPECT_TRUE(got.contains(name.toUtf8()))
             << "the user's " << name.toStdString() << " is lost";
+    }
+    if (c.variable && launchsOwn.contains(c.variable)) {
+        EXPECT_NE(got.value(c.variable), QByteArray(c.value))
+            << "the program's own start's " << c.variable << " was passed on";
+    }
     EXPECT_EQ(got.value("GIO_LAUNCHED_DESKTOP_FILE"),
         QFile::encodeName(home.path() + u"/opener/data/applications/qorvane-test-opener.desktop"));
     bool number = false;
@@ -778,5 +813,12 @@ INSTANTIATE_TEST_SUITE_P(Sessions, LaunchedApplication,
         LaunchCase { "WaylandOnly", true, nullptr, nullptr },
         LaunchCase { "Snap", false, "SNAP", "/snap/qorvane/1" },
         LaunchCase {
-            "UsersOwnAccessibilitySetting", false, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1" }),
+            "UsersOwnAccessibilitySetting", false, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1" },
+        LaunchCase { "X11StartedWithAStartupId", false, "DESKTOP_STARTUP_ID",
+            "launcher-1234-host-qorvane-1" },
+        LaunchCase { "WaylandStartedWithAStartupId", true, "DESKTOP_STARTUP_ID",
+            "launcher-1234-host-qorvane-1" },
+        LaunchCase { "WaylandStartedWithAnActivationToken", true, "XDG_ACTIVATION_TOKEN",
+            "compositor-token-for-qorvane" },
+        LaunchCase { "X11WithTheWindowManagersUserTimeWindow", false, nullptr, nullptr, true }),
     [](const testing::TestParamInfo<LaunchCase> &c) { return std::string(c.param.name); });
