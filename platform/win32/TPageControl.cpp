@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TPageControl.h"
-
+#include "ControlNative.h"
 #include "NativeText.h"
 #include "platform/TTabSheet.h"
 
@@ -9,68 +8,57 @@
 #include <string>
 #include <vector>
 
-struct TPageControl::Native
-{
-    std::vector<TTabSheet *> pages;
-    std::vector<std::wstring> captions;
-};
+namespace {
 
-TPageControl::TPageControl(TWinControl *parent)
-    : TWinControl(parent)
-    , m_native(std::make_unique<Native>())
+// The system's tab control class, registered once.
+const wchar_t *tabControlClass()
 {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES };
         return InitCommonControlsEx(&controls) != FALSE;
     }();
     static_cast<void>(registered);
-    // The pages above it are not painted over.
-    DefineWindow(WC_TABCONTROLW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent);
+    return WC_TABCONTROLW;
 }
 
-TPageControl::~TPageControl() = default;
+} // namespace
 
-int TPageControl::PageCount() const
-{
-    return static_cast<int>(m_native->pages.size());
-}
+// The pages above it are not painted over.
+TPageControl::Native::Native(TPageControl &owner, TWinControl *parent)
+    : TWinControl::Native(owner, parent, tabControlClass(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent)
+{ }
 
-TTabSheet *TPageControl::Page(int index) const
-{
-    return m_native->pages.at(static_cast<std::size_t>(index));
-}
+TPageControl::TPageControl(TWinControl *parent)
+    : TWinControl(parent, std::make_unique<Native>(*this, parent))
+{ }
 
-TTabSheet *TPageControl::ActivePage() const
+void TPageControl::Native::AddPage(TTabSheet *page, std::u16string_view caption)
 {
-    return m_native->pages.empty() ? nullptr : m_native->pages.front();
-}
-
-void TPageControl::AddPage(TTabSheet *page, std::u16string_view caption)
-{
-    m_native->pages.push_back(page);
-    m_native->captions.push_back(Wide(caption));
-    if (HasWindow()) {
-        insertTab(m_native->pages.size() - 1);
+    m_pages.push_back(page);
+    m_captions.push_back(Wide(caption));
+    if (Window()) {
+        insertTab(m_pages.size() - 1);
         placePages();
     }
 }
 
-void TPageControl::insertTab(std::size_t index)
+void TPageControl::Native::insertTab(std::size_t index)
 {
     TCITEMW item {};
     item.mask = TCIF_TEXT;
-    item.pszText = m_native->captions.at(index).data();
+    item.pszText = m_captions.at(index).data();
     SendMessageW(Window(), TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
 }
 
-void TPageControl::WindowMade()
+void TPageControl::Native::WindowMade()
 {
-    for (std::size_t index = 0; index < m_native->pages.size(); ++index)
+    for (std::size_t index = 0; index < m_pages.size(); ++index)
         insertTab(index);
     placePages();
 }
 
-RECT TPageControl::PageArea() const
+RECT TPageControl::Native::PageArea() const
 {
     RECT area {};
     GetClientRect(Window(), &area);
@@ -80,9 +68,9 @@ RECT TPageControl::PageArea() const
     return area;
 }
 
-void TPageControl::placePages()
+void TPageControl::Native::placePages()
 {
     const RECT area = PageArea();
-    for (TTabSheet *page : m_native->pages)
+    for (TTabSheet *page : m_pages)
         page->SetBounds({ area.left, area.top, area.right - area.left, area.bottom - area.top });
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
+#include "platform/qt/NativeAccess.h"
 #include "testkit/XDisplay.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
@@ -124,11 +125,13 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     QSize clientSize;
     {
         TForm1 layout;
-        layout.show(); // the page control places its page once shown
+        WidgetOf(&layout)->show(); // the page control places its page once shown
         for (const TButton *button :
             { layout.Buttons[0], layout.Buttons[1], layout.Buttons[2], layout.Buttons[3] })
-            buttonCentres.append(button->mapTo(&layout, button->rect().center()));
-        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+            buttonCentres.append(
+                WidgetOf(button)->mapTo(WidgetOf(&layout), WidgetOf(button)->rect().center()));
+        const int t
+            = QFontMetrics(WidgetOf(&layout)->font()).boundingRect(QStringLiteral("0")).height();
         const TSize size = TLayoutScale(t)(Layout::ClientSize);
         clientSize = QSize(size.Width, size.Height);
     }
@@ -502,7 +505,8 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
     QSize clientSize;
     {
         TForm1 layout;
-        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+        const int t
+            = QFontMetrics(WidgetOf(&layout)->font()).boundingRect(QStringLiteral("0")).height();
         const TSize size = TLayoutScale(t)(Layout::ClientSize);
         clientSize = QSize(size.Width, size.Height);
     }
@@ -657,13 +661,16 @@ TEST(MainWindowInAProcess, ASignalIgnoredAtStartLeavesTheWindowOpen)
 // id with the X server time of the press, announced to the window manager, so that its window
 // may come to the front; the time is read where the toolkit keeps it, on the window's user-time
 // window when the window manager supports one. On Wayland the press comes through the
-// accessibility bus, since the headless compositor has no input.
+// accessibility bus, since the headless compositor has no input. A terminal application
+// gets all that too, in the terminal GIO would run it in (here the first GIO looks for, one of
+// the test's own that records its arguments).
 struct LaunchCase
 {
     const char *name;
     bool wayland;
     const char *variable;
     const char *value;
+    bool terminal = false;
     // The window manager says it supports _NET_WM_USER_TIME_WINDOW, as most do.
     bool userTimeWindow = false;
 };
@@ -720,6 +727,24 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
             0)
             << output.toStdString();
     }
+    const QString terminalArguments = home.path() + u"/terminal-arguments";
+    const QString terminalEnvironment = home.path() + u"/terminal-environment";
+    if (c.terminal) {
+        const QString bin = home.path() + u"/bin";
+        ASSERT_TRUE(QDir().mkpath(bin));
+        ASSERT_TRUE(writeFile(bin + u"/gnome-terminal",
+            "#!/bin/sh\ncat /proc/$$/environ > '" + QFile::encodeName(terminalEnvironment)
+                + "'\nprintf '[%s]' \"$@\" > '" + QFile::encodeName(terminalArguments)
+                + "'\n[ \"$1\" = -- ] && shift\nexec \"$@\"\n"));
+        ASSERT_TRUE(QFile::setPermissions(
+            bin + u"/gnome-terminal", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile desktopEntry(home.path() + u"/opener/data/applications/qorvane-test-opener.desktop");
+        ASSERT_TRUE(desktopEntry.open(QIODevice::Append));
+        desktopEntry.write("Terminal=true\n");
+        desktopEntry.close();
+        environment.insert(
+            QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
+    }
     XDisplay x11(server ? server->display() : std::string());
     x11.followStartupNotification();
 
@@ -746,9 +771,20 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
         EXPECT_TRUE(output.contains("window id #"))
             << "the toolkit keeps the time on the window itself: " << output.toStdString();
     }
+    if (c.terminal) {
+        EXPECT_EQ(readFile(terminalArguments),
+            "[--][" + QFile::encodeName(home.path()) + "/opener/handler.sh]["
+                + QFile::encodeName(targetPath(entry)) + ']');
+    }
 
+    // What the launch gave: the terminal's, where there is one, which its shell then changes.
+    QByteArrayList given = opener.startEnvironment();
+    if (c.terminal) {
+        given = readFile(terminalEnvironment).split('\0');
+        given.removeAll(QByteArray());
+    }
     QMap<QByteArray, QByteArray> got;
-    for (const QByteArray &variable : opener.startEnvironment()) {
+    for (const QByteArray &variable : std::as_const(given)) {
         const qsizetype equals = variable.indexOf('=');
         got.insert(variable.left(equals), variable.mid(equals + 1));
     }
@@ -763,8 +799,8 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
             << variable.value().toStdString();
         EXPECT_EQ(environment.value(name).toUtf8(), variable.value()) << name.toStdString();
     }
-    const QStringList given = environment.keys();
-    for (const QString &name : given) {
+    const QStringList names = environment.keys();
+    for (const QString &name : names) {
         if (launchsOwn.contains(name.toUtf8()))
             continue;
         EXPECT_TRUE(got.contains(name.toUtf8()))
@@ -780,7 +816,14 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     EXPECT_GT(got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toLongLong(&number), 0);
     EXPECT_TRUE(number) << got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toStdString();
 
+    // Weston has no activation protocol: no token, and on X11 the startup id is all there is.
+    EXPECT_FALSE(got.contains("XDG_ACTIVATION_TOKEN")) << got.value("XDG_ACTIVATION_TOKEN").data();
+    if (compositor) {
+        EXPECT_FALSE(got.contains("DESKTOP_STARTUP_ID")) << got.value("DESKTOP_STARTUP_ID").data();
+    }
     if (server) {
+        EXPECT_TRUE(got.value("PARENT_WINDOW_ID").startsWith("x11:"))
+            << got.value("PARENT_WINDOW_ID").toStdString();
         const QByteArray id = got.value("DESKTOP_STARTUP_ID");
         const qsizetype at = id.lastIndexOf("_TIME");
         ASSERT_GT(at, 0) << "no X server time in the startup id " << id.toStdString();
@@ -820,5 +863,8 @@ INSTANTIATE_TEST_SUITE_P(Sessions, LaunchedApplication,
             "launcher-1234-host-qorvane-1" },
         LaunchCase { "WaylandStartedWithAnActivationToken", true, "XDG_ACTIVATION_TOKEN",
             "compositor-token-for-qorvane" },
-        LaunchCase { "X11WithTheWindowManagersUserTimeWindow", false, nullptr, nullptr, true }),
+        LaunchCase {
+            "X11WithTheWindowManagersUserTimeWindow", false, nullptr, nullptr, false, true },
+        LaunchCase { "TerminalApplication", false, nullptr, nullptr, true },
+        LaunchCase { "TerminalApplicationOnWayland", true, nullptr, nullptr, true }),
     [](const testing::TestParamInfo<LaunchCase> &c) { return std::string(c.param.name); });
