@@ -6,6 +6,7 @@
 #include "platform/win32/NativeAccess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -420,6 +421,38 @@ std::vector<FileCallSpy::ShellRequest> FileCallSpy::shellRequests() const
     SpyRecords &spy = records();
     const std::lock_guard<std::mutex> guard(spy.lock);
     return spy.shellRequests;
+}
+
+namespace {
+
+using GetDpiForWindowFunction = UINT(WINAPI *)(HWND);
+GetDpiForWindowFunction systemGetDpiForWindow = nullptr;
+GetProcAddressFunction lookupBeforeStandIn = nullptr;
+std::atomic<int> answeredResolution = 0;
+
+UINT WINAPI standInGetDpiForWindow(HWND window)
+{
+    const int pixelsPerInch = answeredResolution;
+    return pixelsPerInch > 0 ? static_cast<UINT>(pixelsPerInch) : systemGetDpiForWindow(window);
+}
+
+FARPROC WINAPI standInGetProcAddress(HMODULE module, LPCSTR name)
+{
+    const FARPROC found = lookupBeforeStandIn(module, name);
+    if (found == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, "GetDpiForWindow") != 0)
+        return found;
+    systemGetDpiForWindow
+        = reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(found));
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&standInGetDpiForWindow));
+}
+
+} // namespace
+
+void AnswerWindowResolution(int pixelsPerInch)
+{
+    if (!lookupBeforeStandIn)
+        lookupBeforeStandIn = patched("GetProcAddress", &standInGetProcAddress);
+    answeredResolution = pixelsPerInch;
 }
 
 void PumpMessages(int forMs)

@@ -107,6 +107,13 @@ public:
     std::vector<ShellRequest> shellRequests() const;
 };
 
+// Wine gives every monitor the system's resolution. Once this is called, GetDpiForWindow, where
+// the program looks it up, answers with this resolution for every window (0: the system's own
+// answer), as on a monitor of another scale than the system's. The program keeps what it looked
+// up: the first call must come before its first window, in a process of its own (as each test
+// runs).
+void AnswerWindowResolution(int pixelsPerInch);
+
 // Dispatches the thread's messages as the program's loop does until there are none left, and
 // goes on doing so for the given time.
 void PumpMessages(int forMs = 30);
