@@ -308,14 +308,22 @@ HINSTANCE WINAPI spyShellExecuteW(
     return systemShellExecuteW(owner, verb, file, parameters, folder, show);
 }
 
+// What a lookup found, or, when it is the function wanted, the replacement, with the system's
+// own kept in system.
+template<typename Function>
+FARPROC replacedIfWanted(
+    FARPROC found, LPCSTR name, const char *wanted, Function &system, Function replacement)
+{
+    if (found == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, wanted) != 0)
+        return found;
+    system = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(replacement));
+}
+
 FARPROC WINAPI spyGetProcAddress(HMODULE module, LPCSTR name)
 {
-    const FARPROC found = systemGetProcAddress(module, name);
-    if (found == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, "ShellExecuteW") != 0)
-        return found;
-    systemShellExecuteW
-        = reinterpret_cast<ShellExecuteWFunction>(reinterpret_cast<void (*)()>(found));
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&spyShellExecuteW));
+    return replacedIfWanted(systemGetProcAddress(module, name), name, "ShellExecuteW",
+        systemShellExecuteW, &spyShellExecuteW);
 }
 
 // Points the program's import of the function at replacement; the entry's former target.
@@ -438,12 +446,8 @@ UINT WINAPI standInGetDpiForWindow(HWND window)
 
 FARPROC WINAPI standInGetProcAddress(HMODULE module, LPCSTR name)
 {
-    const FARPROC found = lookupBeforeStandIn(module, name);
-    if (found == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, "GetDpiForWindow") != 0)
-        return found;
-    systemGetDpiForWindow
-        = reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(found));
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&standInGetDpiForWindow));
+    return replacedIfWanted(lookupBeforeStandIn(module, name), name, "GetDpiForWindow",
+        systemGetDpiForWindow, &standInGetDpiForWindow);
 }
 
 } // namespace
