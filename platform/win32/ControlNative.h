@@ -64,9 +64,9 @@ struct TWinControl::Native
     virtual bool ShowsText() const { return false; }
 
     TWinControl &Owner;
-    // The system's accessibility proxies read the window's text for a window of this kind; a
-    // control that shows its text has it already. They announce no description for a plain
-    // window; it is kept for the program's sake only.
+    // The accessible name is the window's text, which the system's objects read; a control that
+    // shows its text has it already. The description reaches assistive technology only where
+    // the control answers for itself (the picture: ControlAccessible.h).
     std::u16string AccessibleDescription;
 
 private:
@@ -118,6 +118,7 @@ private:
 struct TPageControl::Native : TWinControl::Native
 {
     Native(TPageControl &owner, TWinControl *parent);
+    ~Native() override;
 
     // For TTabSheet: adds the page with its tab's text.
     void AddPage(TTabSheet *page, std::u16string_view caption);

@@ -24,7 +24,7 @@ HWND WindowOf(const TWinControl *control);
 TWinControl *ControlOf(HWND window);
 // The font the control's window is given: its own, or its parent's.
 HFONT FontOf(const TWinControl *control);
-// Kept for the program's sake: the system's proxies announce no description for a plain window.
+// What the control gave as its description; the picture's object announces it.
 const std::u16string &AccessibleDescriptionOf(const TWinControl &control);
 
 // Pixels in 24-bit colour as a device-independent bitmap holds them: blue, green, red, each row

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TImage.h"
 
+#include "ControlAccessible.h"
 #include "ControlNative.h"
 #include "NativeAccess.h"
+#include "NativeText.h"
 #include "ScopedGdi.h"
 #include "core/Geometry.h"
 
@@ -183,6 +185,14 @@ LRESULT TImage::Native::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Forget();
         return 0;
+    case WM_GETOBJECT:
+        // A graphic with the name and description the program gave it; it takes no focus.
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+            if (const LRESULT answer = ControlAccessible::Answer(Window(), wParam,
+                    { ROLE_SYSTEM_GRAPHIC, {}, Wide(AccessibleDescription), false }))
+                return answer;
+        }
+        return TWinControl::Native::WindowProc(message, wParam, lParam);
     default:
         return TWinControl::Native::WindowProc(message, wParam, lParam);
     }

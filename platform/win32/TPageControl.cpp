@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include "ControlAccessible.h"
 #include "ControlNative.h"
 #include "NativeText.h"
 #include "platform/TTabSheet.h"
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,6 +24,38 @@ const wchar_t *tabControlClass()
     return WC_TABCONTROLW;
 }
 
+std::wstring selectedTabText(HWND tabs)
+{
+    const auto selected = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+    if (selected < 0)
+        return {};
+    wchar_t text[256] = {};
+    TCITEMW item {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(
+            tabs, TCM_GETITEMW, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item))
+        || !item.pszText)
+        return {};
+    return item.pszText;
+}
+
+// The tab list has no text of its own to be read: without a name given to it, it is named by
+// its selected tab, as on Linux.
+LRESULT CALLBACK tabsProc(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        std::wstring name
+            = GetWindowTextLengthW(window) > 0 ? std::wstring() : selectedTabText(window);
+        if (const LRESULT answer = ControlAccessible::Answer(
+                window, wParam, { ROLE_SYSTEM_PAGETABLIST, std::move(name), {}, true }))
+            return answer;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
 } // namespace
 
 // The pages above it are not painted over.
@@ -28,6 +63,12 @@ TPageControl::Native::Native(TPageControl &owner, TWinControl *parent)
     : TWinControl::Native(owner, parent, tabControlClass(),
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent)
 { }
+
+TPageControl::Native::~Native()
+{
+    if (Window())
+        RemoveWindowSubclass(Window(), tabsProc, 0);
+}
 
 TPageControl::TPageControl(TWinControl *parent)
     : TWinControl(parent, std::make_unique<Native>(*this, parent))
@@ -53,6 +94,7 @@ void TPageControl::Native::insertTab(std::size_t index)
 
 void TPageControl::Native::WindowMade()
 {
+    SetWindowSubclass(Window(), tabsProc, 0, 0);
     for (std::size_t index = 0; index < m_pages.size(); ++index)
         insertTab(index);
     placePages();

@@ -158,6 +158,13 @@ LRESULT TWinControl::Native::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         }
     }
+    // The system tells only top-level windows that its colours or settings changed, as at a
+    // switch to high contrast; the common controls inside hear of it from their parent.
+    if (message == WM_SYSCOLORCHANGE || message == WM_SETTINGCHANGE) {
+        for (HWND child = GetWindow(m_window, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, message, wParam, lParam);
+    }
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 

@@ -14,12 +14,14 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -626,3 +628,132 @@ TEST_P(MinimiseAndRestore, GivesTheFocusBackToTheControlThatHadIt)
 INSTANTIATE_TEST_SUITE_P(MainWindow, MinimiseAndRestore,
     testing::Values("PageControl1", "Button1", "Button2", "Button3", "Button4"),
     [](const testing::TestParamInfo<const char *> &c) { return std::string(c.param); });
+
+// A screen reader may keep the picture's object after the window is gone: it then says so, and
+// names nothing.
+TEST(MainWindowAccessibility, ThePictureKeptAfterItsWindowIsGoneSaysItIsNoLongerThere)
+{
+    auto form = std::make_unique<TForm1>();
+    form->MakeWindow();
+    IAccessible *picture = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(WindowOf(form->Image1), static_cast<DWORD>(OBJID_CLIENT),
+                  __uuidof(IAccessible), reinterpret_cast<void **>(&picture)),
+        S_OK);
+    ASSERT_NE(picture, nullptr);
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role {};
+    EXPECT_EQ(picture->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_GRAPHIC);
+    BSTR name = nullptr;
+    EXPECT_EQ(picture->get_accName(self, &name), S_OK);
+    EXPECT_EQ(name ? std::wstring(name) : std::wstring(), WideOf(Layout::ImageName));
+    SysFreeString(name);
+
+    form.reset();
+    PumpMessages();
+    name = nullptr;
+    EXPECT_EQ(picture->get_accName(self, &name), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(name, nullptr);
+    BSTR description = nullptr;
+    EXPECT_EQ(picture->get_accDescription(self, &description), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(picture->get_accRole(self, &role), CO_E_OBJNOTCONNECTED);
+    picture->Release();
+}
+
+namespace {
+
+// What the system announces to top-level windows when the user changes its colours or
+// settings, as a switch to high contrast does; each made through the system itself, and undone.
+struct SystemChange
+{
+    const char *name;
+    UINT message;
+    WPARAM wParam;
+    bool (*make)(bool undo);
+};
+
+void PrintTo(const SystemChange &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+bool changeHighlightColour(bool undo)
+{
+    static const COLORREF before = GetSysColor(COLOR_HIGHLIGHT);
+    const INT element = COLOR_HIGHLIGHT;
+    const COLORREF colour = undo ? before : before ^ 0x00FFFFFF;
+    return SetSysColors(1, &element, &colour) != FALSE;
+}
+
+bool announceDoubleClickTime(bool)
+{
+    return SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, GetDoubleClickTime(), nullptr,
+               SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
+        != FALSE;
+}
+
+const SystemChange systemChanges[] = {
+    { "SystemColours", WM_SYSCOLORCHANGE, 0, changeHighlightColour },
+    { "SystemSetting", WM_SETTINGCHANGE, SPI_SETDOUBLECLICKTIME, announceDoubleClickTime },
+};
+
+// The messages of a kind that reached a window, seen before its own procedure sees them.
+class MessageRecorder
+{
+public:
+    MessageRecorder(HWND window, UINT message)
+        : m_window(window)
+        , m_message(message)
+    {
+        SetWindowSubclass(m_window, record, 0, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~MessageRecorder() { RemoveWindowSubclass(m_window, record, 0); }
+
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    const std::vector<WPARAM> &received() const { return m_received; }
+
+private:
+    static LRESULT CALLBACK record(
+        HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        auto *recorder = reinterpret_cast<MessageRecorder *>(data);
+        if (message == recorder->m_message)
+            recorder->m_received.push_back(wParam);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_window;
+    UINT m_message;
+    std::vector<WPARAM> m_received;
+};
+
+class SystemChangeTest : public MainWindowTest, public testing::WithParamInterface<SystemChange>
+{
+};
+
+} // namespace
+
+TEST_P(SystemChangeTest, ReachesThePageControlAndTheButtons)
+{
+    const SystemChange &change = GetParam();
+    std::vector<std::unique_ptr<MessageRecorder>> recorders;
+    for (const char *name : { "PageControl1", "Button1", "Button2", "Button3", "Button4" })
+        recorders.push_back(std::make_unique<MessageRecorder>(control(name), change.message));
+    ASSERT_TRUE(change.make(false)) << "the system refused the change";
+    PumpMessages(100);
+    const bool undone = change.make(true);
+    PumpMessages(100);
+    ASSERT_TRUE(undone);
+    for (std::size_t i = 0; i < recorders.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? std::string("PageControl1") : "Button" + std::to_string(i));
+        // Once for the change and once for its undoing, as the system said it.
+        EXPECT_EQ(recorders[i]->received(), std::vector<WPARAM>(2, change.wParam));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, SystemChangeTest, testing::ValuesIn(systemChanges),
+    [](const testing::TestParamInfo<SystemChange> &c) { return std::string(c.param.name); });
