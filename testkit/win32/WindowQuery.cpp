@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// window-query TITLE: finds the visible top-level windows titled exactly TITLE and prints, for
+// window-query TITLE [DESKTOP]: finds the visible top-level windows titled exactly TITLE (on the
+// desktop of that name, such as a virtual desktop of Wine's explorer) and prints, for
 // each of them and then for each window inside it, one line of UTF-8:
-//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE<TAB>OUTER<TAB>WORK AREA
-// with the window's client area in screen coordinates, its style in hexadecimal, its outer
-// rectangle and, for a top-level window, the work area of its monitor (empty for the windows
-// inside it), both as LEFT TOP RIGHT BOTTOM in screen coordinates. Exits with 1
+//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE<TAB>LEFT TOP RIGHT BOTTOM<TAB>WORK AREA
+// with the window's client area in screen coordinates, its style in hexadecimal, its whole
+// rectangle, frame included, and for a top-level window the work area of its monitor as LEFT TOP
+// RIGHT BOTTOM (empty for the windows inside it). Exits with 1
 // when there is no such window. A query of the real windows for the tests that drive a program
 // from outside, as a user would, with the mouse and keyboard of the X server.
 #include "WindowText.h"
@@ -15,12 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::string rectangle(const RECT &r)
-{
-    return std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.right)
-        + ' ' + std::to_string(r.bottom);
-}
 
 std::string describe(HWND window, bool topLevel)
 {
@@ -33,13 +28,17 @@ std::string describe(HWND window, bool topLevel)
     wsprintfA(style, "%08lx", static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
     RECT outer {};
     GetWindowRect(window, &outer);
+    const auto corners = [](const RECT &r) {
+        return std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.right)
+            + ' ' + std::to_string(r.bottom);
+    };
     std::string work;
     MONITORINFO monitor {};
     monitor.cbSize = sizeof monitor;
     if (topLevel && GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
-        work = rectangle(monitor.rcWork);
-    return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + rectangle(client) + '\t'
-        + style + '\t' + rectangle(outer) + '\t' + work + '\n';
+        work = corners(monitor.rcWork);
+    return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + corners(client) + '\t' + style
+        + '\t' + corners(outer) + '\t' + work + '\n';
 }
 
 struct Search
@@ -68,12 +67,18 @@ int wmain(int argc, wchar_t **argv)
 {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD written = 0;
-    if (argc != 2) {
-        const char usage[] = "usage: window-query TITLE\n";
+    if (argc != 2 && argc != 3) {
+        const char usage[] = "usage: window-query TITLE [DESKTOP]\n";
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), usage, sizeof usage - 1, &written, nullptr);
         return 2;
     }
     Search search { argv[1], {} };
+    // Seen from a thread of another desktop, its windows are not visible.
+    const HDESK desktop = argc == 3
+        ? OpenDesktopW(argv[2], 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE)
+        : nullptr;
+    if (argc == 3 && (!desktop || !SetThreadDesktop(desktop)))
+        return 1;
     EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&search));
     std::string report;
     for (const HWND window : search.found) {

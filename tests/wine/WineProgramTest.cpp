@@ -61,9 +61,9 @@ template<typename Predicate> bool waitFor(Predicate predicate, int timeoutMs = 3
     return true;
 }
 
-// One line of window-query.exe: a window or a control, its text and its client area on screen;
-// its outer rectangle, and for the window the work area of its monitor (left, top, right,
-// bottom).
+// One line of window-query.exe: a window or a control, its text, its client area on screen and
+// its whole rectangle there, frame included; for the window the work area of its monitor (left,
+// top, right, bottom).
 struct Control
 {
     std::string className;
@@ -85,15 +85,15 @@ std::vector<Control> parseQuery(const std::string &output)
         std::istringstream fields(line);
         Control c;
         std::string area;
-        if (!std::getline(fields, c.className, '\t') || !std::getline(fields, c.text, '\t')
-            || !std::getline(fields, area, '\t'))
-            continue;
-        std::istringstream(area) >> c.left >> c.top >> c.right >> c.bottom;
         std::string style;
         std::string outer;
+        if (!std::getline(fields, c.className, '\t') || !std::getline(fields, c.text, '\t')
+            || !std::getline(fields, area, '\t') || !std::getline(fields, style, '\t')
+            || !std::getline(fields, outer, '\t'))
+            continue;
+        std::istringstream(area) >> c.left >> c.top >> c.right >> c.bottom;
+        std::istringstream(outer) >> c.outer[0] >> c.outer[1] >> c.outer[2] >> c.outer[3];
         std::string work;
-        if (std::getline(fields, style, '\t') && std::getline(fields, outer, '\t'))
-            std::istringstream(outer) >> c.outer[0] >> c.outer[1] >> c.outer[2] >> c.outer[3];
         if (std::getline(fields, work, '\t') && !work.empty()) {
             std::array<int, 4> r {};
             std::istringstream(work) >> r[0] >> r[1] >> r[2] >> r[3];
@@ -204,13 +204,16 @@ protected:
     // Starts the program and waits for its window; the window's controls as it reports them.
     void startProgram()
     {
-        pid = prefix->start({ program });
-        ASSERT_GT(pid, 0);
-        // In a Wine desktop the X server has the desktop's window alone.
-        if (!inWineDesktop) {
+        if (virtualDesktop.empty()) {
+            pid = prefix->start({ program });
+            ASSERT_GT(pid, 0);
             ASSERT_TRUE(waitFor([&] { return !display->findWindows("Qorvane").empty(); }))
                 << "the main window did not appear";
             window = display->findWindows("Qorvane").front();
+        } else {
+            pid = prefix->start({ "explorer",
+                "/desktop=" + std::string(DesktopName) + "," + virtualDesktop, program });
+            ASSERT_GT(pid, 0);
         }
         ASSERT_TRUE(waitFor([&] { return query("Qorvane").size() > 4; })) << "no controls";
         for (const Control &c : query("Qorvane")) {
@@ -251,7 +254,11 @@ protected:
     std::vector<Control> query(const std::string &title) const
     {
         std::string output;
-        prefix->run({ WindowsBuild + "/testkit/win32/window-query.exe", title }, &output);
+        std::vector<std::string> command { WindowsBuild + "/testkit/win32/window-query.exe",
+            title };
+        if (!virtualDesktop.empty())
+            command.push_back(DesktopName);
+        prefix->run(command, &output);
         return parseQuery(output);
     }
 
@@ -301,6 +308,13 @@ protected:
     // Closing the window ends the program with exit code 0.
     void closeAndExpectCode0()
     {
+        if (!virtualDesktop.empty()) {
+            // A window of the virtual desktop is no window of the X server's: closed with the
+            // keyboard. The exit code stays with the desktop's explorer.
+            ASSERT_TRUE(xdotool({ "key", "alt+F4" }));
+            EXPECT_TRUE(waitFor([&] { return query("Qorvane").empty(); })) << "the window stayed";
+            return;
+        }
         ASSERT_TRUE(display->closeWindow(window));
         EXPECT_EQ(WaitForExit(pid, 30000), 0);
         pid = -1;
@@ -310,8 +324,11 @@ protected:
     // The screen's size and the resolution of the prefix, which a test may set before SetUp.
     std::string screen = "1280x1024x24";
     int pixelsPerInch = 0;
-    // Whether the prefix's programs run in a Wine desktop, as a test may set after SetUp.
-    bool inWineDesktop = false;
+    // The size ("WxH") of a virtual desktop of Wine's explorer to start the program on, with a
+    // task bar along its bottom; empty for the X screen itself.
+    std::string virtualDesktop;
+    // Wine's explorer gives the desktop of this name its task bar.
+    static constexpr const char *DesktopName = "shell";
     std::optional<Xvfb> server;
     std::optional<XDisplay> display;
     std::string root;
@@ -526,19 +543,22 @@ TEST_F(WineProgramTest, EachTabOfAFullRoundAnnouncesTheControlThatTakesTheFocus)
 
 namespace {
 
+// The screen, and the work area the window must fit in: the whole screen, or a virtual desktop
+// of that size less its task bar.
 struct ScreenCase
 {
     const char *name;
     const char *screen;
+    // The screen's size, or the virtual desktop's.
     int width;
     int height;
     int pixelsPerInch;
     // Whether the window at the screen's resolution is larger than the work area, and is laid
     // out smaller to fit.
     bool shrinks;
-    // Whether the program runs in a Wine desktop of the screen's size with a task bar at its
-    // bottom, which the work area ends above.
-    bool taskBar = false;
+    // A virtual desktop of Wine's explorer ("WxH") with a task bar along its bottom, which the
+    // work area ends above; none for the X screen itself.
+    const char *virtualDesktop = nullptr;
 };
 
 void PrintTo(const ScreenCase &c, std::ostream *out)
@@ -554,10 +574,13 @@ const ScreenCase screenCases[] = {
     { "Screen800x600At200PercentShrinksToFit", "800x600x24", 800, 600, 192, true },
     { "Laptop1366x768At250PercentShrinksToFit", "1366x768x24", 1366, 768, 240, true },
     { "Screen1024x768At300PercentShrinksToFit", "1024x768x24", 1024, 768, 288, true },
-    { "AboveTheTaskBarAt96", "1024x768x24", 1024, 768, 96, false, true },
-    { "AboveTheTaskBarOn800x600At150Percent", "800x600x24", 800, 600, 144, false, true },
-    { "AboveTheTaskBarOnALaptopAt250PercentShrinksToFit", "1366x768x24", 1366, 768, 240, true,
-        true },
+    // The task bar is 20 pixels high at 96 dpi (measured): the window must stand above it, not
+    // at (227, 285) across it.
+    { "AboveTheTaskBarOfA1024x600Desktop", "1280x1024x24", 1024, 600, 96, false, "1024x600" },
+    { "AboveTheTaskBarOfAn800x600DesktopAt150Percent", "1280x1024x24", 800, 600, 144, false,
+        "800x600" },
+    { "AboveTheTaskBarOfA1366x768DesktopAt250PercentShrinksToFit", "1366x768x24", 1366, 768, 240,
+        true, "1366x768" },
 };
 
 class WindowsProgramOnTheScreen : public WineProgramTest,
@@ -568,28 +591,19 @@ protected:
     {
         screen = GetParam().screen;
         pixelsPerInch = GetParam().pixelsPerInch;
+        if (GetParam().virtualDesktop)
+            virtualDesktop = GetParam().virtualDesktop;
         WineProgramTest::SetUp();
-        if (GetParam().taskBar && prefix) {
-            // Every program of the prefix in one Wine desktop, whose name "shell" gives it the
-            // task bar.
-            inWineDesktop = true;
-            std::string ignored;
-            const std::string size
-                = std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
-            ASSERT_EQ(prefix->run({ "reg", "add", "HKCU\\Software\\Wine\\Explorer", "/v", "Desktop",
-                                      "/d", "shell", "/f" },
-                          &ignored),
-                0);
-            ASSERT_EQ(prefix->run({ "reg", "add", "HKCU\\Software\\Wine\\Explorer\\Desktops", "/v",
-                                      "shell", "/d", size, "/f" },
-                          &ignored),
-                0);
-        }
     }
 
-    // The window's outer rectangle on the X screen, frame included (Wine draws it).
+    // The window's outer rectangle on the X screen, frame included (Wine draws it); on a virtual
+    // desktop, where Windows puts it.
     std::optional<std::array<int, 4>> outerRectangle() const
     {
+        if (!virtualDesktop.empty()) {
+            const std::array<int, 4> r = form.outer;
+            return std::array<int, 4> { r[0], r[1], r[2] - r[0], r[3] - r[1] };
+        }
         std::string output;
         if (RunProgram({ "xdotool", "getwindowgeometry", std::to_string(window) },
                 &prefix->environment(), &output, 30000)
@@ -623,7 +637,7 @@ TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
     const int height = bottom - top;
     RecordProperty("Outer", std::to_string(width) + "x" + std::to_string(height));
     RecordProperty("WorkArea", std::to_string(workRight) + "x" + std::to_string(workBottom));
-    if (c.taskBar) {
+    if (c.virtualDesktop) {
         EXPECT_EQ(workRight, c.width);
         EXPECT_LT(workBottom, c.height) << "no task bar";
     } else {
@@ -676,9 +690,7 @@ TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
         return handlerLog().find(ToUtf8(entry.FileName)) != std::string::npos;
     })) << "handler log: "
         << handlerLog();
-    // Closed from the X server where the window is one of its own.
-    if (!c.taskBar)
-        closeAndExpectCode0();
+    closeAndExpectCode0();
 }
 
 INSTANTIATE_TEST_SUITE_P(WineScreens, WindowsProgramOnTheScreen, testing::ValuesIn(screenCases),
