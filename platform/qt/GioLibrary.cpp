@@ -2,6 +2,7 @@
 #include "GioLibrary.h"
 
 #include "LibrarySymbols.h"
+#include "NoticeWords.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -92,7 +93,7 @@ QByteArray GioLibrary::TypeOfName(const QByteArray &name) const
 QString GioLibrary::TypeDescription(const QByteArray &type) const
 {
     if (type == WordDocument && !databaseKnowsWordDocuments(*this))
-        return QStringLiteral("Word document");
+        return NoticeWords::Tr("Word document");
     char *description = content_type_get_description(type.constData());
     const QString text = QString::fromUtf8(description);
     g_free(description);

@@ -4,6 +4,7 @@
 #include "DBusActivation.h"
 #include "GioLibrary.h"
 #include "NativeText.h"
+#include "NoticeWords.h"
 #include "ShellExecuteHandler.h"
 #include "ShellOpenNotice.h"
 #include "SpawnApplication.h"
@@ -49,12 +50,12 @@ QString portalReason(const GioLibrary &gio, const GError *error)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_METHOD)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_INTERFACE)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_OBJECT))
-        return QStringLiteral("its portal, which opens documents for programs in a sandbox, is "
-                              "not there.");
+        return NoticeWords::Tr(
+            "its portal, which opens documents for programs in a sandbox, is not there.");
     // A bus error's own text names D-Bus and its services: nothing a user can act on.
     if (error->domain == bus || g_str_has_prefix(error->message, "GDBus.Error:"))
-        return QStringLiteral("its portal, which opens documents for programs in a sandbox, "
-                              "did not open it.");
+        return NoticeWords::Tr(
+            "its portal, which opens documents for programs in a sandbox, did not open it.");
     return QString::fromUtf8(error->message);
 }
 
@@ -176,7 +177,7 @@ void ShellExecute(TWindowHandle owner, std::u16string_view path)
     const Request request { owner, QtString(ForDisplay(path)) };
     const GioLibrary *gio = GioLibrary::Get();
     if (!gio) {
-        notify(request, QStringLiteral("the GIO library (libgio-2.0.so.0) is missing."));
+        notify(request, NoticeWords::Tr("the GIO library (libgio-2.0.so.0) is missing."));
         return;
     }
     // The path's bytes as the file system has them, whatever the locale's character set.

@@ -2,6 +2,7 @@
 #include "SpawnApplication.h"
 
 #include "GioLibrary.h"
+#include "NoticeWords.h"
 #include "StartEnvironment.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ std::vector<QByteArray> commandLine(const GioLibrary &gio, GDesktopAppInfo *appl
     char **words = nullptr;
     GError *error = nullptr;
     if (!exec || !g_shell_parse_argv(exec.get(), &count, &words, &error)) {
-        *problem = QStringLiteral("its desktop entry has no command line that can be run.");
+        *problem = NoticeWords::Tr("its desktop entry has no command line that can be run.");
         if (error)
             g_error_free(error);
         return {};
@@ -250,6 +251,6 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     }
     if (pid > 0)
         ::waitpid(pid, nullptr, 0);
-    return QStringLiteral("its program %1 could not be run (%2).")
+    return NoticeWords::Tr("its program %1 could not be run (%2).")
         .arg(QFile::decodeName(program), QString::fromUtf8(g_strerror(exec.error)));
 }
