@@ -17,38 +17,29 @@ QByteArray languageOf(const QByteArray &locale)
     return locale.left(end);
 }
 
-bool isCLocale(const QByteArray &locale)
-{
-    return locale == "C" || locale == "POSIX";
-}
-
 // Qt's word for the notice's Close button, translated here too for a language whose Qt
 // translation the system lacks.
 [[maybe_unused]] constexpr const char *closeButton = QT_TRANSLATE_NOOP("QPlatformTheme", "Close");
 
-bool install(const QString &fileName, const QString &folder = QString())
+void install(const QString &fileName, const QString &folder = QString())
 {
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(fileName, folder))
-        return QCoreApplication::installTranslator(translator);
-    delete translator;
-    return false;
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace
 
 QString NoticeWords::Language(const std::function<QByteArray(const char *)> &variable)
 {
-    QByteArray messages = variable("LC_ALL");
-    if (messages.isEmpty())
-        messages = variable("LC_MESSAGES");
-    if (messages.isEmpty())
-        messages = variable("LANG");
-    const QByteArray languages = variable("LANGUAGE");
-    const QList<QByteArray> candidates
-        = !languages.isEmpty() && !messages.isEmpty() && !isCLocale(messages)
-        ? languages.split(':')
-        : QList<QByteArray> { messages };
+    QByteArray languages = variable("LANGUAGE");
+    for (const char *name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        if (languages.isEmpty())
+            languages = variable(name);
+    }
+    const QList<QByteArray> candidates = languages.split(':');
     for (const QByteArray &candidate : candidates) {
         const QByteArray language = languageOf(candidate);
         // The words' own language, and the C locale's, which is theirs too.

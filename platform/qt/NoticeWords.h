@@ -19,9 +19,9 @@ public:
     // Loads the translations for the user's language, once; Tr does so itself.
     static void Load();
 
-    // The language of the locale that these variables give, among those the words are
-    // translated into ("ru", "kk"), as gettext chooses: the list in LANGUAGE, unless the
-    // messages' locale (LC_ALL, else LC_MESSAGES, else LANG) is C or POSIX, else that locale.
-    // Empty for English: a C or English entry, or none translated.
+    // The language that these variables ask for, among those the words are translated into
+    // ("ru", "kk"): the first of LANGUAGE's list that has a translation, or else the language of
+    // the messages' locale (LC_ALL, else LC_MESSAGES, else LANG), as Qt and GLib choose. Empty
+    // for English: none, an English or C entry first, or none translated.
     static QString Language(const std::function<QByteArray(const char *name)> &variable);
 };
