@@ -34,7 +34,7 @@ int runProgram(int argc, char *argv[], const std::function<int(const BoxBench::S
         return 1;
     int status = 1;
     QTimer::singleShot(0, [&] {
-        status = show([] { Form1->Button1->click(); });
+        status = show([] { Form1->Buttons[0]->click(); });
         Application->Terminate();
     });
     Application->Run();

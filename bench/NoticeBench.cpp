@@ -96,7 +96,7 @@ int runProgram(int argc, char *argv[], const std::function<int(const BoxBench::S
     Application->CreateForm(Form1);
     int status = 1;
     QTimer::singleShot(0, [&] {
-        status = show([] { showAndWaitUntilGone(Form1, [] { Form1->Button1->click(); }); });
+        status = show([] { showAndWaitUntilGone(Form1, [] { Form1->Buttons[0]->click(); }); });
         Application->Terminate();
     });
     Application->Run();

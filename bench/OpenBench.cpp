@@ -291,7 +291,7 @@ bool startSubjects(Subjects &started, const std::string &displayName)
     {
         TForm1 layout;
         layout.show();
-        centre = layout.Button1->mapTo(&layout, layout.Button1->rect().center());
+        centre = layout.Buttons[0]->mapTo(&layout, layout.Buttons[0]->rect().center());
     }
     started.display = XOpenDisplay(displayName.c_str());
     if (!started.display)

@@ -4,8 +4,8 @@
 #include "platform/TWinControl.h"
 #include "platform/TWindowHandle.h"
 
-#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #ifdef _WIN32
 #include <functional>
@@ -42,7 +42,7 @@ public:
     void SetPosition(TPoint position);
     // The order in which Tab moves the focus, wrapping around after the last. Arrow keys move
     // among the buttons of one parent that follow each other here.
-    void SetTabOrder(std::initializer_list<TWinControl *> controls);
+    void SetTabOrder(const std::vector<TWinControl *> &controls);
 
     // The screen's resolution, in pixels per inch: the system's, which the window starts at.
     static int PixelsPerInch();

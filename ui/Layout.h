@@ -3,6 +3,7 @@
 
 #include "core/FontSpec.h"
 #include "core/Geometry.h"
+#include "documents/DocumentCatalogue.h"
 
 #include <array>
 #include <string_view>
@@ -28,12 +29,13 @@ inline constexpr TFontSpec TabSheetFont { u"MS Sans Serif", 11, false };
 inline constexpr TBounds PageControl { 8, 8, 457, 273 };
 inline constexpr std::u16string_view TabCaption = u"- 1 -";
 // The buttons' tops are 48, 40 and 48 pixels apart, not evenly spaced.
-inline constexpr std::array<TBounds, 4> Buttons { {
+inline constexpr auto Buttons = std::to_array<TBounds>({
     { 8, 16, 257, 25 },
     { 8, 64, 257, 25 },
     { 8, 104, 257, 25 },
     { 8, 152, 257, 25 },
-} };
+});
+static_assert(Buttons.size() == TDocumentCatalogue::Count, "one button per catalogue row");
 inline constexpr TBounds Image { 288, 16, 153, 217 };
 
 // What assistive technology announces for the controls that have no text of their own.

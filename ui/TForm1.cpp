@@ -12,6 +12,18 @@
 #include "platform/TTabSheet.h"
 
 #include <string>
+#include <vector>
+
+namespace {
+
+// A row's number as the buttons' names carry it.
+std::u16string decimal(std::size_t number)
+{
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+} // namespace
 
 TForm1::TForm1()
     : TForm1(WindowFontAt(PixelsPerInch()))
@@ -30,14 +42,13 @@ TForm1::TForm1(const TFontSpec &windowFont)
     TabSheet1->SetAccessibleName(Layout::PageName);
 
     // One button per catalogue row, captioned with the row's caption; a click opens its row.
-    TButton **buttons[] = { &Button1, &Button2, &Button3, &Button4 };
-    for (int row = 1; row <= DocumentCatalogue.Count; ++row) {
-        const TDocumentEntry &entry = DocumentCatalogue.Row(row);
+    for (std::size_t index = 0; index < Buttons.size(); ++index) {
+        const TDocumentEntry &entry = DocumentCatalogue.Row(static_cast<int>(index) + 1);
         auto *button = new TButton(TabSheet1, entry.ButtonCaption);
-        button->SetName(u"Button" + std::u16string(1, static_cast<char16_t>(u'0' + row)));
+        button->SetName(u"Button" + decimal(index + 1));
         button->SetAccessibleName(entry.ButtonCaption);
         button->SetOnClick([this, &entry] { ExtractAndOpen(entry, Handle()); });
-        *buttons[row - 1] = button;
+        Buttons[index] = button;
     }
 
     Image1 = new TImage(TabSheet1);
@@ -48,7 +59,9 @@ TForm1::TForm1(const TFontSpec &windowFont)
     Image1->Picture().LoadFromMemory(cover.Memory(), cover.Size());
 
     layOut(windowFont);
-    SetTabOrder({ PageControl1, Button1, Button2, Button3, Button4 });
+    std::vector<TWinControl *> tabOrder { PageControl1 };
+    tabOrder.insert(tabOrder.end(), Buttons.begin(), Buttons.end());
+    SetTabOrder(tabOrder);
     SetPosition(Layout::ScreenPosition);
 
     EnsureExtractionFolder();
@@ -68,9 +81,8 @@ void TForm1::layOut(const TFontSpec &windowFont)
     PageControl1->SetFont(FontBeside(Layout::PageControlFont, windowFont));
     PageControl1->SetBounds(scale(Layout::PageControl));
     TabSheet1->SetFont(FontBeside(Layout::TabSheetFont, windowFont));
-    TButton *const buttons[] = { Button1, Button2, Button3, Button4 };
-    for (std::size_t i = 0; i < Layout::Buttons.size(); ++i)
-        buttons[i]->SetBounds(scale(Layout::Buttons.at(i)));
+    for (std::size_t i = 0; i < Buttons.size(); ++i)
+        Buttons[i]->SetBounds(scale(Layout::Buttons[i]));
     Image1->SetBounds(scale(Layout::Image));
     SetClientSize(scale(Layout::ClientSize));
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "documents/DocumentCatalogue.h"
 #include "platform/TForm.h"
+
+#include <array>
 
 class TButton;
 class TImage;
@@ -20,10 +23,8 @@ public:
 
     TPageControl *PageControl1 = nullptr;
     TTabSheet *TabSheet1 = nullptr;
-    TButton *Button1 = nullptr;
-    TButton *Button2 = nullptr;
-    TButton *Button3 = nullptr;
-    TButton *Button4 = nullptr;
+    // One per catalogue row, in its order: "Button1" is row 1's.
+    std::array<TButton *, TDocumentCatalogue::Count> Buttons {};
     TImage *Image1 = nullptr;
 
 protected:

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "GioLibrary.h"
 
-#include "LibrarySymbols.h"
 #include "NoticeWords.h"
+#include "platform/LibrarySymbols.h"
 
 #include <QString>
 #include <QtGlobal>
-
-#include <dlfcn.h>
 
 const GioLibrary *GioLibrary::Get()
 {
@@ -17,11 +15,8 @@ const GioLibrary *GioLibrary::Get()
         if (!qEnvironmentVariableIsEmpty("SNAP") && qEnvironmentVariableIsEmpty("GTK_USE_PORTAL"))
             qputenv("GTK_USE_PORTAL", "1");
         // Kept for the life of the process: GIO cannot be unloaded.
-        void *handle = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return nullptr;
+        LibrarySymbols symbols("libgio-2.0.so.0");
         static GioLibrary gio;
-        LibrarySymbols symbols(handle);
         symbols.Resolve(gio.io_error_quark, "g_io_error_quark");
         symbols.Resolve(gio.object_unref, "g_object_unref");
         symbols.Resolve(gio.file_new_for_path, "g_file_new_for_path");

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "StartupNotification.h"
 
-#include "LibrarySymbols.h"
+#include "platform/LibrarySymbols.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -36,11 +35,8 @@ struct Xcb
     static const Xcb *Get()
     {
         static const Xcb *const loaded = []() -> const Xcb * {
-            void *handle = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_NOLOAD);
-            if (!handle)
-                return nullptr;
+            LibrarySymbols symbols("libxcb.so.1", LibrarySymbols::TLoading::IfLoaded);
             static Xcb xcb;
-            LibrarySymbols symbols(handle);
             symbols.Resolve(xcb.intern_atom, "xcb_intern_atom");
             symbols.Resolve(xcb.intern_atom_reply, "xcb_intern_atom_reply");
             symbols.Resolve(xcb.get_property, "xcb_get_property");

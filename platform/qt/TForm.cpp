@@ -48,7 +48,7 @@ void TForm::SetPosition(TPoint position)
     move(position.X, position.Y);
 }
 
-void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
+void TForm::SetTabOrder(const std::vector<TWinControl *> &controls)
 {
     TWinControl *previous = nullptr;
     for (TWinControl *control : controls) {

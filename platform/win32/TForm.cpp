@@ -3,7 +3,9 @@
 
 #include "NativeText.h"
 #include "ResourceIcon.h"
+#include "ScopedGdi.h"
 #include "core/ResourceName.h"
+#include "platform/LibrarySymbols.h"
 
 #include <functional>
 #include <vector>
@@ -15,16 +17,27 @@ namespace {
 using GetDpiForWindowFunction = UINT(WINAPI *)(HWND);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT);
 
-template<typename Function> Function user32Function(const char *name)
+struct User32Functions
 {
-    const FARPROC found = GetProcAddress(GetModuleHandleW(L"user32.dll"), name);
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+    GetDpiForWindowFunction dpiForWindow = nullptr;
+    AdjustWindowRectExForDpiFunction adjustForDpi = nullptr;
+};
+
+const User32Functions &user32()
+{
+    static const User32Functions functions = [] {
+        User32Functions found;
+        LibrarySymbols symbols("user32.dll", LibrarySymbols::TLoading::IfLoaded);
+        symbols.ResolveIfThere(found.dpiForWindow, "GetDpiForWindow");
+        symbols.ResolveIfThere(found.adjustForDpi, "AdjustWindowRectExForDpi");
+        return found;
+    }();
+    return functions;
 }
 
 GetDpiForWindowFunction dpiForWindow()
 {
-    static const auto function = user32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-    return function;
+    return user32().dpiForWindow;
 }
 
 constexpr DWORD FormStyle
@@ -70,8 +83,7 @@ void TForm::SetClientSize(TSize size)
 {
     RECT outer { 0, 0, size.Width, size.Height };
     // The frame the window has at its monitor's resolution, once it is made.
-    static const auto adjustForDpi
-        = user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    const auto adjustForDpi = user32().adjustForDpi;
     const UINT frameDpi = HasWindow() && dpiForWindow() ? dpiForWindow()(Window()) : 0;
     if (frameDpi && adjustForDpi)
         adjustForDpi(&outer, FormStyle, FALSE, FormExStyle, frameDpi);
@@ -119,9 +131,9 @@ void TForm::ChildrenMade()
 // The dialog manager goes through the children of each window in their order (the Z order),
 // into every window marked as a container, and round again; a group of arrow keys runs from a
 // control marked as its start to the next one so marked.
-void TForm::SetTabOrder(std::initializer_list<TWinControl *> controls)
+void TForm::SetTabOrder(const std::vector<TWinControl *> &controls)
 {
-    m_native->tabOrder.assign(controls);
+    m_native->tabOrder = controls;
     m_native->firstControl = m_native->tabOrder.empty() ? nullptr : m_native->tabOrder.front();
     if (HasWindow())
         applyTabOrder();
@@ -147,25 +159,20 @@ void TForm::applyTabOrder()
 
 int TForm::PixelsPerInch()
 {
-    const HDC screen = GetDC(nullptr);
-    const int pixelsPerInch = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-    if (screen)
-        ReleaseDC(nullptr, screen);
+    const TWindowDC screen(nullptr);
+    const int pixelsPerInch = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
     return pixelsPerInch > 0 ? pixelsPerInch : 96;
 }
 
 int TForm::TextHeight(const TFontSpec &font)
 {
-    const HDC screen = GetDC(nullptr);
-    if (!screen)
+    const TWindowDC screen(nullptr);
+    if (!screen.Get())
         return font.PixelHeight;
-    const HFONT handle = CreateFontFrom(font);
-    const HGDIOBJ previous = SelectObject(screen, handle);
+    const TGdiObject<HFONT> handle(CreateFontFrom(font));
+    const TSelection selected(screen.Get(), handle.Get());
     SIZE extent {};
-    GetTextExtentPoint32W(screen, L"0", 1, &extent);
-    SelectObject(screen, previous);
-    DeleteObject(handle);
-    ReleaseDC(nullptr, screen);
+    GetTextExtentPoint32W(screen.Get(), L"0", 1, &extent);
     return extent.cy;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TImage.h"
 
+#include "ScopedGdi.h"
 #include "core/Geometry.h"
 
 #include <cstring>
@@ -59,27 +60,24 @@ void TImage::makeShown()
     // screen of 256 colours or fewer halftoned.
     const BITMAPINFO shownInfo = topDownInfo(place.Width, place.Height, 32);
     void *bits = nullptr;
-    const HDC screen = GetDC(Window());
-    const bool fewColours = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) <= 8;
-    const HDC memory = CreateCompatibleDC(screen);
-    const HBITMAP target = CreateDIBSection(memory, &shownInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const TWindowDC screen(Window());
+    const bool fewColours
+        = GetDeviceCaps(screen.Get(), BITSPIXEL) * GetDeviceCaps(screen.Get(), PLANES) <= 8;
+    const TMemoryDC memory(screen.Get());
+    const TGdiObject<HBITMAP> target(
+        CreateDIBSection(memory.Get(), &shownInfo, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (target && bits) {
-        const HGDIOBJ previous = SelectObject(memory, target);
-        SetStretchBltMode(memory, fewColours ? HALFTONE : COLORONCOLOR);
+        const TSelection selected(memory.Get(), target.Get());
+        SetStretchBltMode(memory.Get(), fewColours ? HALFTONE : COLORONCOLOR);
         const BITMAPINFO pictureInfo = topDownInfo(bitmap.Width, bitmap.Height, 24);
-        StretchDIBits(memory, 0, 0, place.Width, place.Height, 0, 0, bitmap.Width, bitmap.Height,
-            bitmap.Pixels.data(), &pictureInfo, DIB_RGB_COLORS, SRCCOPY);
+        StretchDIBits(memory.Get(), 0, 0, place.Width, place.Height, 0, 0, bitmap.Width,
+            bitmap.Height, bitmap.Pixels.data(), &pictureInfo, DIB_RGB_COLORS, SRCCOPY);
         GdiFlush();
         m_shown.resize(
             static_cast<std::size_t>(place.Width) * static_cast<std::size_t>(place.Height));
         std::memcpy(m_shown.data(), bits, m_shown.size() * sizeof(std::uint32_t));
         m_shownSize = { place.Width, place.Height };
-        SelectObject(memory, previous);
     }
-    if (target)
-        DeleteObject(target);
-    DeleteDC(memory);
-    ReleaseDC(Window(), screen);
     // The compressed bytes stay where they are; the full-size pixels are not needed again.
     m_picture.Dormant();
 }

@@ -3,6 +3,7 @@
 
 #include "EventErrors.h"
 #include "NativeText.h"
+#include "ScopedGdi.h"
 #include "core/Exception.h"
 
 #include <algorithm>
@@ -26,11 +27,6 @@ HFONT CreateFontFrom(const TFontSpec &font)
 
 struct TWinControl::Native
 {
-    struct FontDeleter
-    {
-        void operator()(HFONT font) const { DeleteObject(font); }
-    };
-
     std::vector<TWinControl *> children;
     // What the window is made with.
     std::wstring className;
@@ -39,7 +35,7 @@ struct TWinControl::Native
     TWinControl *windowParent = nullptr;
     std::wstring text;
     bool defined = false;
-    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> ownFont;
+    TGdiObject<HFONT> ownFont;
 };
 
 TWinControl::TWinControl(TWinControl *parent)
@@ -207,9 +203,9 @@ void TWinControl::SetBounds(const TBounds &b)
 void TWinControl::SetFont(const TFontSpec &font)
 {
     // The old font goes once nobody uses it any more.
-    std::unique_ptr<std::remove_pointer_t<HFONT>, Native::FontDeleter> own(CreateFontFrom(font));
-    m_native->ownFont.swap(own);
-    useFont(m_native->ownFont.get());
+    TGdiObject<HFONT> own(CreateFontFrom(font));
+    std::swap(m_native->ownFont, own);
+    useFont(m_native->ownFont.Get());
 }
 
 void TWinControl::useFont(HFONT font)

@@ -126,7 +126,7 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
         TForm1 layout;
         layout.show(); // the page control places its page once shown
         for (const TButton *button :
-            { layout.Button1, layout.Button2, layout.Button3, layout.Button4 })
+            { layout.Buttons[0], layout.Buttons[1], layout.Buttons[2], layout.Buttons[3] })
             buttonCentres.append(button->mapTo(&layout, button->rect().center()));
         const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
         const TSize size = TLayoutScale(t)(Layout::ClientSize);

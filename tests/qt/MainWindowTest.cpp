@@ -103,7 +103,7 @@ TEST(MainWindowLayout, ControlsStandWhereDesigned)
         EXPECT_EQ(w->font().pixelSize(), c.fontPixels);
         EXPECT_EQ(w->font().bold(), c.bold);
     }
-    for (TButton *button : { form.Button1, form.Button2, form.Button3, form.Button4 }) {
+    for (TButton *button : { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] }) {
         EXPECT_EQ(button->parentWidget(), form.TabSheet1);
         EXPECT_FALSE(button->text().contains(u'&')) << "no accelerator";
     }
@@ -135,8 +135,8 @@ TEST(MainWindowLayout, WindowIsFixedSizeWithMinimiseAndCloseOnly)
     EXPECT_EQ(form.PageControl1->tabText(0), u"- 1 -");
     EXPECT_EQ(form.PageControl1->tabPosition(), QTabWidget::North);
 
-    const QStringList captions = { form.Button1->text(), form.Button2->text(), form.Button3->text(),
-        form.Button4->text() };
+    const QStringList captions = { form.Buttons[0]->text(), form.Buttons[1]->text(),
+        form.Buttons[2]->text(), form.Buttons[3]->text() };
     QStringList expected;
     for (const TDocumentEntry &entry : DocumentCatalogue)
         expected.append(qs(entry.ButtonCaption));
@@ -187,11 +187,12 @@ TEST(MainWindowLayout, ScalesWithTheTextHeight)
         }
         EXPECT_EQ(form.PageControl1->geometry(), scaled(QRect(8, 8, 457, 273), t));
         EXPECT_EQ(form.Image1->geometry(), scaled(QRect(288, 16, 153, 217), t));
-        EXPECT_EQ(form.Button2->geometry(), scaled(QRect(8, 64, 257, 25), t));
-        EXPECT_EQ(form.Button4->geometry(), scaled(QRect(8, 152, 257, 25), t));
+        EXPECT_EQ(form.Buttons[1]->geometry(), scaled(QRect(8, 64, 257, 25), t));
+        EXPECT_EQ(form.Buttons[3]->geometry(), scaled(QRect(8, 152, 257, 25), t));
         EXPECT_EQ(form.PageControl1->font().pixelSize(), c.pixels);
         EXPECT_EQ(form.TabSheet1->font().pixelSize(), c.pixels);
-        EXPECT_EQ(form.Button1->font(), form.TabSheet1->font()) << "buttons follow the page's font";
+        EXPECT_EQ(form.Buttons[0]->font(), form.TabSheet1->font())
+            << "buttons follow the page's font";
     }
 }
 
@@ -205,7 +206,8 @@ TEST(MainWindowLayout, CaptionsFitTheirControlsAtEveryTextHeight)
         SCOPED_TRACE(pixels);
         TForm1 form(windowFont);
         form.show();
-        for (TButton *button : { form.Button1, form.Button2, form.Button3, form.Button4 }) {
+        for (TButton *button :
+            { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] }) {
             SCOPED_TRACE(button->objectName().toStdString());
             const QFontMetrics metrics(button->font());
             const QSize text(metrics.horizontalAdvance(button->text()), metrics.height());
@@ -223,7 +225,7 @@ TEST(MainWindowLayout, CaptionsFitTheirControlsAtEveryTextHeight)
         EXPECT_LE(tabMetrics.horizontalAdvance(QStringLiteral("- 1 -")), tabs->tabRect(0).width());
         EXPECT_LE(tabMetrics.height(), tabs->tabRect(0).height());
         // The tab row leaves the page room for its lowest control.
-        EXPECT_LE(form.Button4->geometry().bottom(), form.TabSheet1->height());
+        EXPECT_LE(form.Buttons[3]->geometry().bottom(), form.TabSheet1->height());
         EXPECT_LE(form.Image1->geometry().bottom(), form.TabSheet1->height());
     }
 }
@@ -358,7 +360,8 @@ TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
     EXPECT_EQ(form->PageControl1->currentIndex(), 0);
 
     // The focused button, and only it, is drawn as the default button.
-    for (TButton *button : { form->Button1, form->Button2, form->Button3, form->Button4 })
+    for (TButton *button :
+        { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] })
         EXPECT_EQ(button->isDefault(), button == expected) << button->objectName().toStdString();
 
     if (c.pressedRow == 0) {
@@ -376,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, Keyboard, testing::ValuesIn(KeyboardRules()
 
 TEST_F(MainWindowTest, EachButtonOpensItsRow)
 {
-    const TButton *buttons[] = { form->Button1, form->Button2, form->Button3, form->Button4 };
+    const TButton *buttons[]
+        = { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] };
     for (int row = 1; row <= 4; ++row) {
         SCOPED_TRACE(row);
         opener.requests.clear();
@@ -387,7 +391,7 @@ TEST_F(MainWindowTest, EachButtonOpensItsRow)
     }
     // Pressed again, the same row is written and opened again.
     opener.requests.clear();
-    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QTest::mouseClick(form->Buttons[1], Qt::LeftButton);
     EXPECT_EQ(opener.requests.size(), 1);
 }
 
@@ -432,22 +436,22 @@ TEST_F(MainWindowTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
     };
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(form->Button1->hasFocus());
+    ASSERT_TRUE(form->Buttons[0]->hasFocus());
     for (int press = 1; press <= 2; ++press) {
         answerBox();
-        QTest::keyClick(form->Button1, Qt::Key_Space);
+        QTest::keyClick(form->Buttons[0], Qt::Key_Space);
         ASSERT_EQ(texts.size(), press) << "no error box";
         EXPECT_EQ(texts.last(), message);
         EXPECT_EQ(titles.last(), qs(application.Title()));
         EXPECT_TRUE(windowBlocked);
         EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        EXPECT_TRUE(form->Button1->hasFocus()) << "the focus did not come back";
+        EXPECT_TRUE(form->Buttons[0]->hasFocus()) << "the focus did not come back";
     }
     EXPECT_TRUE(opener.requests.isEmpty());
 
     // With the way clear again, the same button works.
     ASSERT_TRUE(QFile::remove(extractionFolder()));
-    QTest::keyClick(form->Button1, Qt::Key_Return);
+    QTest::keyClick(form->Buttons[0], Qt::Key_Return);
     EXPECT_EQ(opener.requests.size(), 1);
 }
 
@@ -456,7 +460,7 @@ TEST_F(MainWindowTest, FocusReturnsWhereItWasOnReactivation)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(form->Button2->hasFocus());
+    ASSERT_TRUE(form->Buttons[1]->hasFocus());
 
     QWidget other;
     other.show();
@@ -466,8 +470,8 @@ TEST_F(MainWindowTest, FocusReturnsWhereItWasOnReactivation)
 
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_TRUE(form->Button2->hasFocus());
-    EXPECT_TRUE(form->Button2->isDefault());
+    EXPECT_TRUE(form->Buttons[1]->hasFocus());
+    EXPECT_TRUE(form->Buttons[1]->isDefault());
 }
 
 // What a screen reader announces, read through Qt's accessibility interface.
@@ -480,7 +484,8 @@ TEST(MainWindowAccessibility, EveryControlIsNamed)
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
         return a ? a->text(text) : QString();
     };
-    const TButton *buttons[] = { form.Button1, form.Button2, form.Button3, form.Button4 };
+    const TButton *buttons[]
+        = { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] };
     for (int row = 1; row <= 4; ++row) {
         QAccessibleInterface *a
             = QAccessible::queryAccessibleInterface(const_cast<TButton *>(buttons[row - 1]));

@@ -248,7 +248,7 @@ TEST(ApplicationForms, AreDestroyedWithTheApplicationObject)
         TForm1 *form = nullptr;
         application.CreateForm(form);
         window = form->Window();
-        button = form->Button1->Window();
+        button = form->Buttons[0]->Window();
         ASSERT_TRUE(IsWindow(window));
     }
     EXPECT_FALSE(IsWindow(window));
@@ -328,7 +328,7 @@ TEST_F(ApplicationTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
 
     const BoxAnswerer answerer;
     Type({ VK_TAB });
-    ASSERT_EQ(GetFocus(), form->Button1->Window());
+    ASSERT_EQ(GetFocus(), form->Buttons[0]->Window());
     for (std::size_t press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
         Type({ VK_SPACE });
@@ -341,7 +341,7 @@ TEST_F(ApplicationTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
         EXPECT_FALSE(box.ownerEnabled) << "the window took input while the box was open";
         EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
         EXPECT_TRUE(IsWindowEnabled(form->Window()));
-        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == form->Button1->Window(); }))
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == form->Buttons[0]->Window(); }))
             << "the focus did not come back";
     }
     EXPECT_TRUE(WaitForHandlerLines(1, 500).empty());

@@ -72,9 +72,9 @@ protected:
     HWND control(const char *name) const
     {
         const std::string wanted = name;
-        for (TWinControl *c :
-            std::initializer_list<TWinControl *> { form->PageControl1, form->TabSheet1,
-                form->Button1, form->Button2, form->Button3, form->Button4, form->Image1 }) {
+        for (TWinControl *c : std::initializer_list<TWinControl *> { form->PageControl1,
+                 form->TabSheet1, form->Buttons[0], form->Buttons[1], form->Buttons[2],
+                 form->Buttons[3], form->Image1 }) {
             if (Utf8(WideOf(c->Name())) == wanted)
                 return c->Window();
         }
@@ -99,10 +99,10 @@ TEST(MainWindowLayout, ControlsStandWhereTheLayoutPutsThemAtTheMeasuredTextHeigh
         TBounds designed;
     } cases[] = {
         { form.PageControl1, Layout::PageControl },
-        { form.Button1, Layout::Buttons.at(0) },
-        { form.Button2, Layout::Buttons.at(1) },
-        { form.Button3, Layout::Buttons.at(2) },
-        { form.Button4, Layout::Buttons.at(3) },
+        { form.Buttons[0], Layout::Buttons.at(0) },
+        { form.Buttons[1], Layout::Buttons.at(1) },
+        { form.Buttons[2], Layout::Buttons.at(2) },
+        { form.Buttons[3], Layout::Buttons.at(3) },
         { form.Image1, Layout::Image },
     };
     for (const auto &c : cases) {
@@ -133,7 +133,7 @@ TEST(MainWindowLayout, ControlsStandWhereTheLayoutPutsThemAtTheMeasuredTextHeigh
         (TBounds { area.left, area.top + 2, area.right - area.left, area.bottom - area.top - 2 }));
     EXPECT_EQ(GetWindow(form.PageControl1->Window(), GW_HWNDPREV), form.TabSheet1->Window());
 
-    for (TButton *button : { form.Button1, form.Button2, form.Button3, form.Button4 })
+    for (TButton *button : { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] })
         EXPECT_EQ(GetParent(button->Window()), form.TabSheet1->Window());
     EXPECT_EQ(GetParent(form.Image1->Window()), form.TabSheet1->Window());
 }
@@ -181,7 +181,8 @@ TEST(MainWindowLayout, PageHasOneTabAndTheButtonsTheRowsCaptions)
     EXPECT_EQ(tabFont.lfHeight, -pixels);
     EXPECT_EQ(tabFont.lfWeight, FW_BOLD);
 
-    const TButton *buttons[] = { form.Button1, form.Button2, form.Button3, form.Button4 };
+    const TButton *buttons[]
+        = { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] };
     for (int row = 1; row <= 4; ++row) {
         const HWND button = buttons[row - 1]->Window();
         SCOPED_TRACE(row);
@@ -233,11 +234,11 @@ TEST(MainWindowLayout, ScalesWithTheTextHeight)
         EXPECT_EQ(outer.left, 227) << "the position is not scaled";
         EXPECT_EQ(BoundsInParent(form.PageControl1->Window()), scale(Layout::PageControl));
         EXPECT_EQ(BoundsInParent(form.Image1->Window()), scale(Layout::Image));
-        EXPECT_EQ(BoundsInParent(form.Button2->Window()), scale(Layout::Buttons.at(1)));
-        EXPECT_EQ(BoundsInParent(form.Button4->Window()), scale(Layout::Buttons.at(3)));
+        EXPECT_EQ(BoundsInParent(form.Buttons[1]->Window()), scale(Layout::Buttons.at(1)));
+        EXPECT_EQ(BoundsInParent(form.Buttons[3]->Window()), scale(Layout::Buttons.at(3)));
         // The fonts are the window font's size, which the text height already measures.
         EXPECT_EQ(fontOf(form.PageControl1->Window()).lfHeight, -pixels);
-        EXPECT_EQ(fontOf(form.Button1->Window()).lfHeight, -pixels);
+        EXPECT_EQ(fontOf(form.Buttons[0]->Window()).lfHeight, -pixels);
     }
 }
 
@@ -372,7 +373,8 @@ TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
     EXPECT_EQ(SendMessageW(form->PageControl1->Window(), TCM_GETCURSEL, 0, 0), 0);
 
     // The focused button, and only it, is drawn as the default push button.
-    for (TButton *button : { form->Button1, form->Button2, form->Button3, form->Button4 }) {
+    for (TButton *button :
+        { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] }) {
         const bool isDefault
             = (GetWindowLongW(button->Window(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         EXPECT_EQ(isDefault, button->Window() == expected) << Utf8(WideOf(button->Name()));
@@ -432,7 +434,8 @@ TEST_F(MainWindowTest, NextControlMessageMovesTheFocusBackForwardOrToTheControlN
 
 TEST_F(MainWindowTest, EachButtonOpensItsRowWhenClicked)
 {
-    const TButton *buttons[] = { form->Button1, form->Button2, form->Button3, form->Button4 };
+    const TButton *buttons[]
+        = { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] };
     for (int row = 1; row <= 4; ++row) {
         SCOPED_TRACE(row);
         SendMessageW(buttons[row - 1]->Window(), BM_CLICK, 0, 0);
@@ -449,7 +452,7 @@ TEST_F(MainWindowTest, FocusComesBackWhereItWasWhenTheWindowIsActivatedAgain)
 {
     for (int i = 0; i < 3; ++i)
         Type({ VK_TAB });
-    ASSERT_EQ(GetFocus(), form->Button3->Window());
+    ASSERT_EQ(GetFocus(), form->Buttons[2]->Window());
 
     const HWND other
         = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
@@ -457,11 +460,11 @@ TEST_F(MainWindowTest, FocusComesBackWhereItWasWhenTheWindowIsActivatedAgain)
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
-    EXPECT_NE(GetFocus(), form->Button3->Window());
+    EXPECT_NE(GetFocus(), form->Buttons[2]->Window());
 
     SetForegroundWindow(form->Window());
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
-    EXPECT_EQ(GetFocus(), form->Button3->Window());
+    EXPECT_EQ(GetFocus(), form->Buttons[2]->Window());
     DestroyWindow(other);
 }
 
@@ -502,7 +505,7 @@ TEST_P(MinimiseAndRestore, GivesTheFocusBackToTheControlThatHadIt)
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
     SetForegroundWindow(form->Window());
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
-    ASSERT_EQ(GetFocus(), form->Button3->Window());
+    ASSERT_EQ(GetFocus(), form->Buttons[2]->Window());
     DestroyWindow(other);
 
     SendMessageW(form->Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);

@@ -120,7 +120,8 @@ TEST_P(WindowAtTheResolution, ShowsEveryCaptionWholeInsideItsControl)
     std::wstring face;
     EXPECT_EQ(fontOf(form->PageControl1->Window(), face).PixelHeight, windowFont.PixelHeight);
     EXPECT_TRUE(fontOf(form->PageControl1->Window(), face).Bold);
-    for (TButton *button : { form->Button1, form->Button2, form->Button3, form->Button4 }) {
+    for (TButton *button :
+        { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] }) {
         SCOPED_TRACE(Utf8(WideOf(button->Name())));
         const HWND window = button->Window();
         EXPECT_EQ(fontOf(window, face).PixelHeight, windowFont.PixelHeight);
@@ -145,8 +146,8 @@ TEST_P(WindowAtTheResolution, ShowsEveryCaptionWholeInsideItsControl)
     EXPECT_LE(tabText.cx, tab.right - tab.left - 2 * 3);
     EXPECT_LE(tabText.cy, tab.bottom - tab.top - 2);
     const TSize page = clientSizeOf(form->TabSheet1->Window());
-    for (TWinControl *control :
-        { static_cast<TWinControl *>(form->Button4), static_cast<TWinControl *>(form->Image1) }) {
+    for (TWinControl *control : { static_cast<TWinControl *>(form->Buttons[3]),
+             static_cast<TWinControl *>(form->Image1) }) {
         const TBounds b = BoundsInParent(control->Window());
         EXPECT_LE(b.Top + b.Height, page.Height) << Utf8(WideOf(control->Name())) << " is cut";
         EXPECT_LE(b.Left + b.Width, page.Width) << Utf8(WideOf(control->Name())) << " is cut";
@@ -183,8 +184,8 @@ Look lookOf(const TForm1 &form)
     Look look;
     look.client = clientSizeOf(form.Window());
     for (TWinControl *control :
-        std::initializer_list<TWinControl *> { form.PageControl1, form.TabSheet1, form.Button1,
-            form.Button2, form.Button3, form.Button4, form.Image1 }) {
+        std::initializer_list<TWinControl *> { form.PageControl1, form.TabSheet1, form.Buttons[0],
+            form.Buttons[1], form.Buttons[2], form.Buttons[3], form.Image1 }) {
         look.places.push_back(BoundsInParent(control->Window()));
         std::wstring face;
         look.fonts.push_back(fontOf(control->Window(), face));
