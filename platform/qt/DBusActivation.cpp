@@ -37,15 +37,18 @@ QDBusMessage openMessage(
     return message;
 }
 
-// The bus gave up waiting for the application, which may still come up.
-bool timedOut(const QDBusError &error)
+// The call stopped waiting for the answer (the program sets no time-out of its own, so this is
+// the connection's doing): the application may still come up.
+bool noAnswer(const QDBusError &error)
 {
-    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
-        || error.type() == QDBusError::TimedOut;
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout;
 }
 
 QString reasonOf(const QDBusError &error)
 {
+    // The bus gave up waiting for the application to come up (service_start_timeout).
+    if (error.type() == QDBusError::TimedOut)
+        return NoticeWords::Tr("it did not come up within the time the desktop allows.");
     if (error.type() == QDBusError::ServiceUnknown)
         return NoticeWords::Tr("the desktop does not know how to start it.");
     if (error.name().startsWith(u"org.freedesktop.DBus.Error.Spawn."))
@@ -68,7 +71,7 @@ void send(const QString &application, const QByteArray &uri, const QByteArray &s
         watcher->deleteLater();
         if (!watcher->isError())
             return;
-        if (activate && timedOut(watcher->error()))
+        if (activate && noAnswer(watcher->error()))
             sendWhenThere(application, uri, startupId, failed);
         else
             failed(reasonOf(watcher->error()));

@@ -34,7 +34,6 @@ const GioLibrary *GioLibrary::Get()
         symbols.Resolve(gio.app_info_get_default_for_type, "g_app_info_get_default_for_type");
         symbols.Resolve(gio.app_info_get_id, "g_app_info_get_id");
         symbols.Resolve(gio.app_info_get_name, "g_app_info_get_name");
-        symbols.Resolve(gio.app_info_launch_uris, "g_app_info_launch_uris");
         symbols.Resolve(gio.desktop_app_info_get_type, "g_desktop_app_info_get_type");
         symbols.Resolve(gio.desktop_app_info_get_filename, "g_desktop_app_info_get_filename");
         symbols.Resolve(gio.desktop_app_info_get_string, "g_desktop_app_info_get_string");

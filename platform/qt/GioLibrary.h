@@ -31,7 +31,6 @@ public:
     decltype(&g_app_info_get_default_for_type) app_info_get_default_for_type = nullptr;
     decltype(&g_app_info_get_id) app_info_get_id = nullptr;
     decltype(&g_app_info_get_name) app_info_get_name = nullptr;
-    decltype(&g_app_info_launch_uris) app_info_launch_uris = nullptr;
     decltype(&g_desktop_app_info_get_type) desktop_app_info_get_type = nullptr;
     decltype(&g_desktop_app_info_get_filename) desktop_app_info_get_filename = nullptr;
     decltype(&g_desktop_app_info_get_string) desktop_app_info_get_string = nullptr;

@@ -9,15 +9,19 @@
 #include "ShellOpenNotice.h"
 #include "SpawnApplication.h"
 #include "StartupNotification.h"
+#include "UnusableDefault.h"
+#include "WaylandActivation.h"
 #include "core/Utf.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDBusConnection>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -28,10 +32,11 @@ struct Request
 };
 
 void notify(const Request &request, const QString &reason,
-    ShellOpenNotice::Opener opener = ShellOpenNotice::Opener::Application)
+    ShellOpenNotice::Opener opener = ShellOpenNotice::Opener::Application,
+    const QString &application = QString())
 {
-    ShellOpenNotice::Show(
-        QWidget::find(static_cast<WId>(request.owner)), request.fileName, reason, opener);
+    ShellOpenNotice::Show(QWidget::find(static_cast<WId>(request.owner)), request.fileName, reason,
+        opener, application);
 }
 
 // Inside a Flatpak or Snap sandbox documents without an application of the sandbox's own go to
@@ -45,7 +50,9 @@ bool sandboxed()
 QString portalReason(const GioLibrary &gio, const GError *error)
 {
     const GQuark bus = gio.dbus_error_quark();
-    if (g_error_matches(error, bus, G_DBUS_ERROR_SERVICE_UNKNOWN)
+    // GIO found no portal to ask ("OpenURI portal is not available").
+    if (g_error_matches(error, gio.io_error_quark(), G_IO_ERROR_NOT_INITIALIZED)
+        || g_error_matches(error, bus, G_DBUS_ERROR_SERVICE_UNKNOWN)
         || g_error_matches(error, bus, G_DBUS_ERROR_NAME_HAS_NO_OWNER)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_METHOD)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_INTERFACE)
@@ -130,40 +137,36 @@ void launch(const GioLibrary &gio, GDesktopAppInfo *application, const Request &
     if (id.endsWith(".desktop"))
         id.chop(8);
     const QByteArray wmClass = entryString(gio, application, "StartupWMClass");
+    const QString name = QString::fromUtf8(gio.app_info_get_name(info));
     const StartupNotification startup(request.owner,
         { id, gio.app_info_get_name(info),
             entryString(gio, application, "Exec").split(' ').value(0),
             entryString(gio, application, "Icon"), wmClass,
             gio.desktop_app_info_get_boolean(application, "StartupNotify") || !wmClass.isEmpty() });
+    // On Wayland the compositor's token is the startup id.
+    const QByteArray token = WaylandActivationToken(request.owner, id);
+    const QByteArray startupId = token.isEmpty() ? startup.Id() : token;
 
     if (gio.desktop_app_info_get_boolean(application, "DBusActivatable")) {
         OpenThroughDBus(
-            QString::fromUtf8(id), uri, startup.Id(), [request, startup](const QString &reason) {
+            QString::fromUtf8(id), uri, startupId, [request, startup, name](const QString &reason) {
                 startup.Failed();
-                notify(request, reason);
+                notify(request, reason, ShellOpenNotice::Opener::Application, name);
             });
         return;
     }
-    // GIO knows which terminal to run it in.
-    if (gio.desktop_app_info_get_boolean(application, "Terminal")) {
-        GList uris { const_cast<char *>(uri.constData()), nullptr, nullptr };
-        GError *error = nullptr;
-        if (!gio.app_info_launch_uris(info, &uris, nullptr, &error)) {
-            notify(request, QString::fromUtf8(error->message));
-            g_error_free(error);
-        }
-        return;
-    }
     std::vector<std::string> variables;
-    if (!startup.Id().isEmpty())
-        variables.push_back("DESKTOP_STARTUP_ID=" + startup.Id().toStdString());
+    if (!startupId.isEmpty())
+        variables.push_back("DESKTOP_STARTUP_ID=" + startupId.toStdString());
+    if (!token.isEmpty())
+        variables.push_back("XDG_ACTIVATION_TOKEN=" + token.toStdString());
     const QByteArray parent = parentWindow(request.owner);
     if (!parent.isEmpty())
         variables.push_back("PARENT_WINDOW_ID=" + parent.toStdString());
     const QString problem = SpawnApplication(gio, application, path, uri, variables);
     if (!problem.isEmpty()) {
         startup.Failed();
-        notify(request, problem);
+        notify(request, problem, ShellOpenNotice::Opener::Application, name);
     }
 }
 
@@ -186,14 +189,24 @@ void ShellExecute(TWindowHandle owner, std::u16string_view path)
     const QByteArray uri = gio->FileUri(bytes);
 
     // The application comes from the type of the name: the document is not read back.
-    GAppInfo *application
-        = gio->app_info_get_default_for_type(gio->TypeOfName(bytes).constData(), FALSE);
+    const QByteArray type = gio->TypeOfName(bytes);
+    GAppInfo *application = gio->app_info_get_default_for_type(type.constData(), FALSE);
     if (application
         && gio->type_check_instance_is_a(
             reinterpret_cast<GTypeInstance *>(application), gio->desktop_app_info_get_type())) {
         launch(*gio, reinterpret_cast<GDesktopAppInfo *>(application), request, bytes, uri);
     } else if (sandboxed()) {
-        openThroughThePortal(*gio, request, uri);
+        // Asked without a bus, GIO would print GLib's warning and show its own words.
+        if (QDBusConnection::sessionBus().isConnected())
+            openThroughThePortal(*gio, request, uri);
+        else
+            notify(request,
+                NoticeWords::Tr("the session bus, through which programs in a sandbox ask its "
+                                "portal, is not there."),
+                ShellOpenNotice::Opener::Portal);
+    } else if (const std::optional<UnusableDefault> unusable = UnusableDefault::Find(type)) {
+        // GIO leaves out a default whose program is missing, and would say that none is set up.
+        notify(request, unusable->problem, ShellOpenNotice::Opener::Application, unusable->name);
     } else {
         notify(request, QString());
     }

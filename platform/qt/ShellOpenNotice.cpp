@@ -27,7 +27,8 @@ QString typeDescription(const QString &fileName)
     return gio->TypeDescription(gio->TypeOfName(QFile::encodeName(fileName)));
 }
 
-QString noticeText(const QString &fileName, const QString &reason, ShellOpenNotice::Opener opener)
+QString noticeText(const QString &fileName, const QString &reason, ShellOpenNotice::Opener opener,
+    const QString &application)
 {
     const QString type = typeDescription(fileName);
     QString text;
@@ -36,6 +37,10 @@ QString noticeText(const QString &fileName, const QString &reason, ShellOpenNoti
                    .arg(type, reason);
     else if (reason.isEmpty())
         text = NoticeWords::Tr("No application is set up to open %1 files.").arg(type);
+    else if (!application.isEmpty())
+        text = NoticeWords::Tr(
+            "%1, the application set up to open %2 files, could not be started: %3")
+                   .arg(application, type, reason);
     else
         text = NoticeWords::Tr("The application set up to open %1 files could not be started: %2")
                    .arg(type, reason);
@@ -80,15 +85,16 @@ ShellOpenNotice::ShellOpenNotice(QWidget *owner)
         connect(buttons, &QDialogButtonBox::clicked, this, &QWidget::hide);
 }
 
-void ShellOpenNotice::SetDocument(const QString &fileName, const QString &reason, Opener opener)
+void ShellOpenNotice::SetDocument(
+    const QString &fileName, const QString &reason, Opener opener, const QString &application)
 {
     m_fileName = fileName;
     setWindowTitle(QFileInfo(fileName).fileName());
-    setText(noticeText(fileName, reason, opener));
+    setText(noticeText(fileName, reason, opener, application));
 }
 
-ShellOpenNotice *ShellOpenNotice::Show(
-    QWidget *owner, const QString &fileName, const QString &reason, Opener opener)
+ShellOpenNotice *ShellOpenNotice::Show(QWidget *owner, const QString &fileName,
+    const QString &reason, Opener opener, const QString &application)
 {
     ShellOpenNotice *closed = nullptr;
     if (owner) {
@@ -105,7 +111,7 @@ ShellOpenNotice *ShellOpenNotice::Show(
         }
     }
     ShellOpenNotice *notice = closed ? closed : new ShellOpenNotice(owner);
-    notice->SetDocument(fileName, reason, opener);
+    notice->SetDocument(fileName, reason, opener, application);
     // Placed over the owner again, as a new one would be, wherever the last one was moved to.
     notice->setAttribute(Qt::WA_Moved, false);
     notice->show();

@@ -19,10 +19,11 @@ public:
     enum class Opener { Application, Portal };
 
     // Shows the notice for this file over the owner window, or raises the one already up for it.
-    // An empty reason means that no application is set up for the file's type. A notice that
-    // was closed is kept hidden by its owner and shown again for the next file.
+    // An empty reason means that no application is set up for the file's type; application is
+    // the name of the one set up that failed, when known. A notice that was closed is kept
+    // hidden by its owner and shown again for the next file.
     static ShellOpenNotice *Show(QWidget *owner, const QString &fileName, const QString &reason,
-        Opener opener = Opener::Application);
+        Opener opener = Opener::Application, const QString &application = QString());
 
     // Asks the file manager to show the file in its folder (org.freedesktop.FileManager1);
     // without one, opens the folder.
@@ -33,7 +34,8 @@ public:
 
 private:
     explicit ShellOpenNotice(QWidget *owner);
-    void SetDocument(const QString &fileName, const QString &reason, Opener opener);
+    void SetDocument(
+        const QString &fileName, const QString &reason, Opener opener, const QString &application);
 
     QString m_fileName;
     QPushButton *m_showInFolder = nullptr;

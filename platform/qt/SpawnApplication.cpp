@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,94 +33,172 @@ struct GFreeDeleter
 };
 using OwnedText = std::unique_ptr<char, GFreeDeleter>;
 
-// The Exec line's arguments with its field codes (%f %F %u %U %i %c %k %%) expanded for one
-// document. A line without a code for the file gets its path at the end, as GIO gives it.
+QByteArray shellQuoted(const char *text)
+{
+    const OwnedText quoted(g_shell_quote(text));
+    return quoted.get();
+}
+
+// The Exec line's arguments for one document, its field codes expanded as GIO expands them: in
+// the line's text, each value quoted for the shell, the line split into words afterwards. The
+// deprecated codes (%d %D %n %N %v %m) are removed, where GIO would put the document's folder or
+// name in its place. %u gives the path, as GIO gives it, unless the entry asks for URIs
+// (X-GIO-NoFuse). A line without a code for the file gets it at the end.
 std::vector<QByteArray> commandLine(const GioLibrary &gio, GDesktopAppInfo *application,
     const QByteArray &path, const QByteArray &uri, QString *problem)
 {
     const OwnedText exec(gio.desktop_app_info_get_string(application, "Exec"));
+    const OwnedText icon(gio.desktop_app_info_get_string(application, "Icon"));
+    const char *name = gio.app_info_get_name(reinterpret_cast<GAppInfo *>(application));
+    const char *entry = gio.desktop_app_info_get_filename(application);
+    const bool uris = gio.desktop_app_info_get_boolean(application, "X-GIO-NoFuse");
+    QByteArray line;
+    bool fileGiven = false;
+    for (const char *c = exec ? exec.get() : ""; *c; ++c) {
+        if (c[0] != '%' || c[1] == '\0') {
+            line += *c;
+            continue;
+        }
+        switch (*++c) {
+        case 'f':
+        case 'F':
+        case 'u':
+        case 'U':
+            // One document: the first code takes it.
+            if (!fileGiven)
+                line += shellQuoted(((*c == 'u' || *c == 'U') && uris ? uri : path).constData());
+            fileGiven = true;
+            break;
+        case 'i':
+            if (icon && *icon)
+                line += "--icon " + shellQuoted(icon.get());
+            break;
+        case 'c':
+            if (name)
+                line += shellQuoted(name);
+            break;
+        case 'k':
+            if (entry)
+                line += shellQuoted(entry);
+            break;
+        case '%':
+            line += '%';
+            break;
+        default:
+            break;
+        }
+    }
+    if (!fileGiven)
+        line += ' ' + shellQuoted(path.constData());
     int count = 0;
     char **words = nullptr;
     GError *error = nullptr;
-    if (!exec || !g_shell_parse_argv(exec.get(), &count, &words, &error)) {
-        *problem = NoticeWords::Tr("its desktop entry has no command line that can be run.");
+    if (!exec || !*exec || !g_shell_parse_argv(line.constData(), &count, &words, &error)) {
+        *problem = NoCommandLineProblem();
         if (error)
             g_error_free(error);
         return {};
     }
-    const OwnedText icon(gio.desktop_app_info_get_string(application, "Icon"));
-    const char *name = gio.app_info_get_name(reinterpret_cast<GAppInfo *>(application));
-    const char *entry = gio.desktop_app_info_get_filename(application);
-    std::vector<QByteArray> arguments;
-    bool fileGiven = false;
-    for (int i = 0; i < count; ++i) {
-        const std::string_view word(words[i]);
-        if (word == "%i") {
-            if (icon)
-                arguments.insert(arguments.end(), { "--icon", icon.get() });
-            continue;
-        }
-        if (word == "%f" || word == "%F" || word == "%u" || word == "%U") {
-            arguments.push_back(word[1] == 'f' || word[1] == 'F' ? path : uri);
-            fileGiven = true;
-            continue;
-        }
-        QByteArray argument;
-        for (size_t c = 0; c < word.size(); ++c) {
-            if (word[c] != '%' || c + 1 == word.size()) {
-                argument += word[c];
-                continue;
-            }
-            switch (word[++c]) {
-            case '%':
-                argument += '%';
-                break;
-            case 'f':
-            case 'F':
-                argument += path;
-                fileGiven = true;
-                break;
-            case 'u':
-            case 'U':
-                argument += uri;
-                fileGiven = true;
-                break;
-            case 'c':
-                argument += name ? name : "";
-                break;
-            case 'k':
-                argument += entry ? entry : "";
-                break;
-            default:
-                // The deprecated codes expand to nothing.
-                break;
-            }
-        }
-        arguments.push_back(argument);
-    }
+    std::vector<QByteArray> arguments(words, words + count);
     g_strfreev(words);
-    if (!fileGiven)
-        arguments.push_back(path);
     return arguments;
 }
 
-// The program of the command line: a name without a slash is looked up in the PATH the
-// application gets.
-QByteArray programPath(const QByteArray &name, const std::vector<std::string> &environment)
+// The folders of the PATH the application gets.
+QByteArrayList searchPath(const std::vector<std::string> &environment)
 {
-    if (name.contains('/'))
-        return name;
     QByteArray path = "/usr/local/bin:/usr/bin:/bin";
     for (const std::string &entry : environment) {
         if (std::string_view(entry).starts_with("PATH="))
             path = QByteArray::fromStdString(entry.substr(5));
     }
-    for (const QByteArray &folder : path.split(':')) {
+    return path.split(':');
+}
+
+} // namespace
+
+QByteArray FindProgram(const QByteArray &name, const std::vector<std::string> &environment)
+{
+    if (name.contains('/'))
+        return name;
+    for (const QByteArray &folder : searchPath(environment)) {
         const QByteArray candidate = (folder.isEmpty() ? QByteArray(".") : folder) + '/' + name;
         if (::access(candidate.constData(), X_OK) == 0)
             return candidate;
     }
-    return name;
+    return {};
+}
+
+namespace {
+
+// The terminal GIO would run a terminal application in: the first of these it finds, with the
+// option after which its command follows.
+struct Terminal
+{
+    QByteArray program;
+    const char *option = nullptr;
+};
+
+Terminal findTerminal(const std::vector<std::string> &environment)
+{
+    static constexpr std::pair<const char *, const char *> known[]
+        = { { "gnome-terminal", "--" }, { "mate-terminal", "-x" }, { "xfce4-terminal", "-x" },
+              { "tilix", "-e" }, { "konsole", "-e" }, { "nxterm", "-e" }, { "color-xterm", "-e" },
+              { "rxvt", "-e" }, { "dtterm", "-e" }, { "xterm", "-e" } };
+    for (const auto &[name, option] : known) {
+        const QByteArray program = FindProgram(name, environment);
+        if (!program.isEmpty())
+            return { program, option };
+    }
+    return {};
+}
+
+// The interpreter a script names on its first line ("#!"), if it is one.
+QByteArray interpreterOf(const QByteArray &program)
+{
+    QFile file(QFile::decodeName(program));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = file.readLine(256);
+    if (!line.startsWith("#!"))
+        return {};
+    return line.mid(2).trimmed().split(' ').value(0).split('\t').value(0);
+}
+
+} // namespace
+
+QString NoCommandLineProblem()
+{
+    return NoticeWords::Tr("its desktop entry has no command line that can be run.");
+}
+
+QString ProgramProblem(const QByteArray &program, int error)
+{
+    const QString name = QFile::decodeName(program);
+    if (::access(program.constData(), F_OK) != 0)
+        return NoticeWords::Tr("its program %1 could not be found.").arg(name);
+    const QByteArray interpreter = interpreterOf(program);
+    if ((error == ENOENT || error == EACCES) && !interpreter.isEmpty()
+        && ::access(interpreter.constData(), X_OK) != 0) {
+        if (::access(interpreter.constData(), F_OK) != 0)
+            return NoticeWords::Tr("its program %1 is a script for %2, which could not be found.")
+                .arg(name, QFile::decodeName(interpreter));
+        return NoticeWords::Tr("its program %1 is a script for %2, which could not be run (%3).")
+            .arg(name, QFile::decodeName(interpreter), QString::fromUtf8(g_strerror(EACCES)));
+    }
+    return NoticeWords::Tr("its program %1 could not be run (%2).")
+        .arg(name, QString::fromUtf8(g_strerror(error)));
+}
+
+namespace {
+
+QString folderProblem(const char *folder, int error)
+{
+    if (error == ENOENT)
+        return NoticeWords::Tr("the folder %1 that it starts in does not exist.")
+            .arg(QFile::decodeName(folder));
+    return NoticeWords::Tr("the folder %1 that it starts in could not be entered (%2).")
+        .arg(QFile::decodeName(folder), QString::fromUtf8(g_strerror(error)));
 }
 
 // What the started program needs before its exec, prepared beforehand: it shares this
@@ -130,7 +211,45 @@ struct Exec
     const char *folder;
     char *pidSlot;
     int error;
+    // Whether it was the folder that could not be entered.
+    bool inFolder;
 };
+
+// Closes every descriptor from 3 up. Without close_range (kernels before 5.9) it closes those
+// that /proc lists, and without /proc every number below the limit. It neither allocates nor
+// locks.
+void closeFrom3()
+{
+    if (syscall(SYS_close_range, 3U, ~0U, 0U) == 0)
+        return;
+    const int folder = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        alignas(8) char buffer[4096];
+        for (;;) {
+            const long length = syscall(SYS_getdents64, folder, buffer, sizeof buffer);
+            if (length <= 0)
+                break;
+            for (long at = 0; at < length;) {
+                const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer + at);
+                int fd = 0;
+                const char *digit = entry->d_name;
+                for (; *digit >= '0' && *digit <= '9'; ++digit)
+                    fd = fd * 10 + (*digit - '0');
+                if (*digit == '\0' && digit != entry->d_name && fd >= 3 && fd != folder)
+                    ::close(fd);
+                at += entry->d_reclen;
+            }
+        }
+        ::close(folder);
+        return;
+    }
+    rlimit limit {};
+    const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        ? limit.rlim_cur
+        : 65536;
+    for (rlim_t fd = 3; fd < last; ++fd)
+        ::close(static_cast<int>(fd));
+}
 
 // Starts the program with vfork: no copy of this process's memory, and a failed exec leaves its
 // errno where this process reads it.
@@ -142,6 +261,7 @@ pid_t startProgram(Exec *exec)
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     exec->error = 0;
+    exec->inFolder = false;
     const pid_t pid = vfork();
     if (pid == 0) {
         for (int signal = 1; signal < NSIG; ++signal) {
@@ -168,10 +288,11 @@ pid_t startProgram(Exec *exec)
         *value = '\0';
         if (exec->folder && ::chdir(exec->folder) != 0) {
             exec->error = errno;
+            exec->inFolder = true;
             _exit(127);
         }
         // Only the standard streams go to the application.
-        syscall(SYS_close_range, 3U, ~0U, 0U);
+        closeFrom3();
         execve(exec->program, exec->argv, exec->envp);
         exec->error = errno;
         _exit(127);
@@ -194,6 +315,8 @@ void reapWhenEnded(pid_t pid)
         = new QSocketNotifier(ended, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid, ended] {
         ::waitpid(pid, nullptr, 0);
+        // The event loop must stop watching the descriptor before it is closed.
+        notifier->setEnabled(false);
         ::close(ended);
         notifier->deleteLater();
     });
@@ -230,8 +353,20 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     // Room for the started program's own process id, which it writes there itself.
     environment.push_back(std::string(PidVariable) + std::string(20, ' '));
 
+    // A terminal application runs in the terminal GIO would choose, which gets all the above.
+    std::vector<QByteArray> command = arguments;
+    if (gio.desktop_app_info_get_boolean(application, "Terminal")) {
+        const Terminal terminal = findTerminal(environment);
+        if (terminal.program.isEmpty())
+            return NoticeWords::Tr("it runs in a terminal, and no terminal could be found.");
+        command.insert(command.begin(), { terminal.program, terminal.option });
+    }
+    const QByteArray program = FindProgram(command.front(), environment);
+    if (program.isEmpty())
+        return ProgramProblem(command.front(), ENOENT);
+
     std::vector<char *> argv;
-    for (const QByteArray &argument : arguments)
+    for (const QByteArray &argument : command)
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
     std::vector<char *> envp;
@@ -240,10 +375,9 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     envp.push_back(nullptr);
 
     const OwnedText folder(gio.desktop_app_info_get_string(application, "Path"));
-    const QByteArray program = programPath(arguments.front(), environment);
     Exec exec { program.constData(), argv.data(), envp.data(),
         folder && *folder ? folder.get() : nullptr, environment.back().data() + PidVariable.size(),
-        0 };
+        0, false };
     const pid_t pid = startProgram(&exec);
     if (pid > 0 && exec.error == 0) {
         reapWhenEnded(pid);
@@ -251,6 +385,7 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     }
     if (pid > 0)
         ::waitpid(pid, nullptr, 0);
-    return NoticeWords::Tr("its program %1 could not be run (%2).")
-        .arg(QFile::decodeName(program), QString::fromUtf8(g_strerror(exec.error)));
+    if (exec.inFolder)
+        return folderProblem(exec.folder, exec.error);
+    return ProgramProblem(program, exec.error);
 }

@@ -17,3 +17,14 @@ class GioLibrary;
 // an application that starts and then ends is none of its business.
 QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     const QByteArray &path, const QByteArray &uri, const std::vector<std::string> &variables);
+
+// The program of a command line: a name without a slash is looked up in the PATH of the
+// environment given ("NAME=value" entries). Empty when it is found nowhere.
+QByteArray FindProgram(const QByteArray &name, const std::vector<std::string> &environment);
+
+// That the desktop entry's Exec line is missing or cannot be split into arguments.
+QString NoCommandLineProblem();
+
+// Why the program could not be executed (the errno of its exec), in the user's words, saying
+// what was missing: the program itself or the interpreter its script names.
+QString ProgramProblem(const QByteArray &program, int error);

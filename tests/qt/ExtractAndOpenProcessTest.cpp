@@ -4,12 +4,14 @@
 #include "TestSupport.h"
 #include "core/Exception.h"
 #include "documents/ExtractAndOpen.h"
+#include "testkit/XDisplay.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -98,14 +101,13 @@ bool openAnywhere(const QString &fileName)
 }
 
 // A press helper that goes on running after its press, on the tests' X server, with what it
-// prints collected.
+// prints collected, on stdout and on stderr apart.
 class RunningPress
 {
 public:
     RunningPress(const QProcessEnvironment &environment, const QStringList &arguments)
     {
         m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(pressHelper, QStringList { QStringLiteral("--keep-running") } + arguments);
         m_process.waitForStarted();
     }
@@ -137,9 +139,19 @@ public:
 
     QByteArray output() const { return m_output; }
 
+    // What it printed on stderr so far, but the line that names its target.
+    QByteArray errors()
+    {
+        m_errors += m_process.readAllStandardError();
+        QByteArrayList lines = m_errors.split('\n');
+        lines.removeIf([](const QByteArray &line) { return line.startsWith("target: "); });
+        return lines.join('\n').trimmed();
+    }
+
 private:
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
 };
 
 } // namespace
@@ -379,8 +391,9 @@ TEST_P(ExtractAndOpenUnderLocale, AnApplicationThatCannotStartGivesANoticeWithTh
     const QString target = targetPath(DocumentCatalogue.Row(4));
     ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
         << press.output().toStdString();
-    EXPECT_TRUE(press.output().contains(" Word Document files could not be started: the desktop "
-                                        "does not know how to start it.\n"))
+    EXPECT_TRUE(press.output().contains("text Test application, the application set up to open "
+                                        "Microsoft Word Document files, could not be started: the "
+                                        "desktop does not know how to start it.\n"))
         << press.output().toStdString();
     EXPECT_FALSE(press.output().contains("org.")) << press.output().toStdString();
     EXPECT_FALSE(press.output().contains("DBus")) << press.output().toStdString();
@@ -392,15 +405,21 @@ INSTANTIATE_TEST_SUITE_P(Locales, ExtractAndOpenUnderLocale, testing::Values("C.
         return locale.param == std::string_view("C") ? std::string("C") : std::string("CUtf8");
     });
 
-// A handler that cannot be executed gets the notice with the reason the system gave: its
-// script's interpreter is missing, or is not a program. One that starts and then fails at once
-// has started, and gets none.
+// The application set up for Word documents cannot be started, and the notice names it and says
+// what was missing: its program (which GIO leaves out, so that no application would seem to be
+// set up), the interpreter of its script, the folder it starts in, a terminal to run it in. One
+// that starts and then fails at once has started, and gets none. A startup that was announced
+// is ended. In the rows, FOLDER is the test's folder and HANDLER its script there.
 struct UnstartableCase
 {
     const char *name;
     QByteArray script;
+    // The desktop entry's lines that start it.
+    QByteArray entry;
     // What the notice gives as the reason; empty when there must be no notice.
     QByteArray reason;
+    // The PATH the application gets, when not the test's own.
+    const char *path = nullptr;
 };
 
 class UnstartableHandler : public OnATestDesktop,
@@ -408,20 +427,27 @@ class UnstartableHandler : public OnATestDesktop,
 {
 };
 
-TEST_P(UnstartableHandler, GetsTheNoticeWithTheReasonOnlyWhenItsExecFails)
+TEST_P(UnstartableHandler, GetsTheNoticeThatSaysWhatWasMissingOnlyWhenItCannotStart)
 {
     const UnstartableCase &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(
         start({ .handledType = "inode/directory", .systemApplications = false }));
-    const QString handler = openerFolder() + u"/unstartable.sh";
+    const QByteArray folder = QFile::encodeName(openerFolder());
+    const auto filledIn = [&](QByteArray text) {
+        return text.replace("HANDLER", QByteArray(folder + "/unstartable.sh"))
+            .replace("FOLDER", folder);
+    };
     const QString started = openerFolder() + u"/started";
     ASSERT_TRUE(writeFile(openerFolder() + u"/not-a-program", "plain text\n"));
-    QByteArray script = c.script;
-    script.replace("FOLDER", QFile::encodeName(openerFolder()));
-    ASSERT_TRUE(writeFile(handler, script));
-    ASSERT_TRUE(QFile::setPermissions(handler, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(writeFile(openerFolder() + u"/unstartable.sh", filledIn(c.script)));
+    ASSERT_TRUE(QFile::setPermissions(
+        openerFolder() + u"/unstartable.sh", QFile::ReadOwner | QFile::ExeOwner));
     ASSERT_NO_FATAL_FAILURE(setUpApplication(
-        "qorvane-test-unstartable.desktop", "Exec=" + QFile::encodeName(handler) + " %f\n"));
+        "qorvane-test-unstartable.desktop", filledIn(c.entry) + "StartupNotify=true\n"));
+    if (c.path)
+        environment.insert(QStringLiteral("PATH"), QString::fromUtf8(filledIn(c.path)));
+    XDisplay x11(server->display());
+    x11.followStartupNotification();
 
     RunningPress press(environment,
         { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
@@ -435,22 +461,101 @@ TEST_P(UnstartableHandler, GetsTheNoticeWithTheReasonOnlyWhenItsExecFails)
         EXPECT_EQ(press.output(), "ok\nlooked\n");
         return;
     }
-    const QByteArray reason = "text The application set up to open Microsoft Word Document files "
-                              "could not be started: its program "
-        + QFile::encodeName(handler) + " could not be run " + c.reason + ".\n";
-    EXPECT_TRUE(press.output().contains(reason)) << press.output().toStdString();
-    EXPECT_TRUE(
-        press.output().contains(QByteArray("text The document was saved as " + target.toUtf8())))
+    const QByteArray reason = "text Test application, the application set up to open Microsoft "
+                              "Word Document files, could not be started: "
+        + filledIn(c.reason) + '\n';
+    ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
         << press.output().toStdString();
+    EXPECT_TRUE(press.output().contains(reason)) << press.output().toStdString();
+    EXPECT_FALSE(fileExists(started));
+    // Each announced startup is ended.
+    const std::vector<std::string> messages = x11.startupMessages();
+    for (const std::string &message : messages) {
+        if (!message.starts_with("new: ID="))
+            continue;
+        const std::string id = message.substr(8, message.find(' ', 8) - 8);
+        EXPECT_TRUE(std::count(messages.begin(), messages.end(), "remove: ID=" + id) == 1)
+            << "no end of " << message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, UnstartableHandler,
-    testing::Values(UnstartableCase { "InterpreterMissing", "#!/nonexistent/interpreter\n",
-                        "(No such file or directory)" },
-        UnstartableCase {
-            "InterpreterNotAProgram", "#!FOLDER/not-a-program\n", "(Permission denied)" },
-        UnstartableCase { "StartsAndFailsAtOnce", "#!/bin/sh\n: > FOLDER/started\nexit 1\n", {} }),
+    testing::Values(
+        UnstartableCase { "InterpreterMissing", "#!/nonexistent/interpreter\n", "Exec=HANDLER %f\n",
+            "its program HANDLER is a script for /nonexistent/interpreter, which could not be "
+            "found." },
+        UnstartableCase { "InterpreterNotAProgram", "#!FOLDER/not-a-program\n", "Exec=HANDLER %f\n",
+            "its program HANDLER is a script for FOLDER/not-a-program, which could not be run "
+            "(Permission denied)." },
+        UnstartableCase { "StartFolderMissing", "#!/bin/sh\n: > FOLDER/started\n",
+            "Exec=HANDLER %f\nPath=FOLDER/no-such-folder\n",
+            "the folder FOLDER/no-such-folder that it starts in does not exist." },
+        UnstartableCase { "ProgramMissing", "#!/bin/sh\n: > FOLDER/started\n",
+            "Exec=FOLDER/no-such-program %f\n",
+            "its program FOLDER/no-such-program could not be found." },
+        UnstartableCase { "ProgramNotOnThePath", "#!/bin/sh\n: > FOLDER/started\n",
+            "Exec=qorvane-no-such-program %f\n",
+            "its program qorvane-no-such-program could not be found." },
+        UnstartableCase { "ProgramNotExecutable", "#!/bin/sh\n: > FOLDER/started\n",
+            "Exec=FOLDER/not-a-program %f\n",
+            "its program FOLDER/not-a-program could not be run (Permission denied)." },
+        UnstartableCase { "ExecLineThatCannotBeSplit", "#!/bin/sh\n: > FOLDER/started\n",
+            "Exec=\"HANDLER %f\n", "its desktop entry has no command line that can be run." },
+        UnstartableCase { "TryExecMissing", "#!/bin/sh\n: > FOLDER/started\n",
+            "TryExec=FOLDER/no-such-program\nExec=HANDLER %f\n",
+            "its program FOLDER/no-such-program could not be found." },
+        UnstartableCase { "NoTerminal", "#!/bin/sh\n: > FOLDER/started\n",
+            "Exec=HANDLER %f\nTerminal=true\n",
+            "it runs in a terminal, and no terminal could be found.", "FOLDER" },
+        UnstartableCase { "StartsAndFailsAtOnce", "#!/bin/sh\n: > FOLDER/started\nexit 1\n",
+            "Exec=HANDLER %f\n", {} }),
     [](const testing::TestParamInfo<UnstartableCase> &c) { return std::string(c.param.name); });
+
+// An application the session bus starts and then gives up on (after its service_start_timeout,
+// 120 s on a session bus; 2 s here) is answered as any other failure: a notice, and the end of
+// its announced startup.
+TEST_F(OnATestDesktop, AnApplicationTheBusGivesUpOnGetsANotice)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        start({ .handledType = "inode/directory", .systemApplications = false }));
+    const QString services = home->path() + u"/services";
+    ASSERT_TRUE(QDir().mkpath(services));
+    const QByteArray name = "org.example.QorvaneNeverUp";
+    ASSERT_TRUE(writeFile(services + u"/" + QString::fromLatin1(name) + u".service",
+        "[D-BUS Service]\nName=" + name + "\nExec=" QORVANE_FAKE_DESKTOP " "
+            + QFile::encodeName(home->path()) + "/application.log --application " + name
+            + " --delay-ms 30000\n"));
+    ASSERT_NO_FATAL_FAILURE(useBus(std::make_unique<SessionBus>(services, 2000)));
+    ASSERT_NO_FATAL_FAILURE(setUpApplication(
+        name + ".desktop", "Exec=true %f\nDBusActivatable=true\nStartupNotify=true\n"));
+    XDisplay x11(server->display());
+    x11.followStartupNotification();
+
+    RunningPress press(environment,
+        { QStringLiteral("--owner-window"), QStringLiteral("--print-notices"),
+            QStringLiteral("--row"), QStringLiteral("1") });
+    const QString target = targetPath(DocumentCatalogue.Row(1));
+    ASSERT_TRUE(press.printed("text The document was saved as " + target.toUtf8()))
+        << press.output().toStdString();
+    EXPECT_TRUE(press.output().contains(
+        "text Test application, the application set up to open Microsoft Word Document files, "
+        "could not be started: it did not come up within the time the desktop allows.\n"))
+        << press.output().toStdString();
+    std::vector<std::string> messages;
+    std::string id;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            messages = x11.startupMessages();
+            for (const std::string &message : messages) {
+                if (message.starts_with("new: ID="))
+                    id = message.substr(8, message.find(' ', 8) - 8);
+            }
+            return !id.empty()
+                && std::count(messages.begin(), messages.end(), "remove: ID=" + id) == 1;
+        },
+        30000))
+        << "the announced startup " << id << " was not ended; messages: " << messages.size();
+}
 
 // An application the session bus starts that takes longer to claim its name than a D-Bus call
 // waits by default (25 s), though within what the session bus allows a start (120 s): it is not
@@ -528,6 +633,165 @@ TEST_F(OnATestDesktop, WithoutGLibsEventLoopTheHandlerStillGetsTheExactPath)
     EXPECT_EQ(opener->requests(), QFile::encodeName(targetPath(DocumentCatalogue.Row(2))) + '\n');
 }
 
+// The Exec line's field codes, expanded for a press as GIO expands them for the same desktop
+// entry (GIO asked by `gio open`), but for the deprecated codes, which the program removes where
+// GIO gives the document's folder or name in their place (and then not the document itself).
+// In the rows each argument the application gets is in brackets: DOC is the document's path,
+// DIR its folder, URI its URI and ENTRY the desktop entry's file.
+struct FieldCodeCase
+{
+    const char *exec;
+    const char *arguments;
+    // What GIO gives, where it differs.
+    const char *gio = nullptr;
+    const char *entry = "";
+};
+
+TEST_F(OnATestDesktop, FieldCodesExpandAsGioExpandsThemButTheDeprecatedOnesGo)
+{
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    ASSERT_FALSE(gio.isEmpty()) << "gio is not installed (scripts/test installs libglib2.0-bin)";
+    const FieldCodeCase cases[] = {
+        { "%f", "[DOC]" },
+        { "%F", "[DOC]" },
+        { "%u", "[DOC]" },
+        { "%U", "[DOC]" },
+        { "%u", "[URI]", nullptr, "X-GIO-NoFuse=true\n" },
+        { "\"%f\"", "['DOC']" },
+        { "'%f'", "[DIR/a][b.doc]" },
+        { "--file=%f", "[--file=DOC]" },
+        { "%f %f", "[DOC]" },
+        { "%f%u", "[DOC]" },
+        { "%F %U", "[DOC]" },
+        { "-x", "[-x][DOC]" },
+        { "%d %f", "[DOC]", "[DIR]" },
+        { "%D", "[DOC]", "[DIR]" },
+        { "%n %f", "[DOC]", "[a b.doc]" },
+        { "%N", "[DOC]", "[a b.doc]" },
+        { "--name=%n", "[--name=][DOC]", "[--name=a b.doc]" },
+        { "%v %m %f", "[DOC]" },
+        { "\"%v\" %f", "[][DOC]" },
+        { "x%my %f", "[xy][DOC]" },
+        { "%c %k %i %f", "[Test application][ENTRY][--icon][test-icon][DOC]", nullptr,
+            "Icon=test-icon\n" },
+        { "%i %f", "[DOC]" },
+        { "\"%c\" %f", "['Test application'][DOC]" },
+        { "%% %%f %f", "[%][%f][DOC]" },
+        { "100% %f", "[100DOC]" },
+        { "%x %f", "[DOC]" },
+        { "%f %", "[DOC][%]" },
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        start({ .handledType = "inode/directory", .systemApplications = false }));
+    const QString log = openerFolder() + u"/arguments.log";
+    const QString handler = openerFolder() + u"/arguments.sh";
+    ASSERT_TRUE(writeFile(handler,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" + QFile::encodeName(log)
+            + "'\necho >> '" + QFile::encodeName(log) + "'\n"));
+    ASSERT_TRUE(QFile::setPermissions(handler, QFile::ReadOwner | QFile::ExeOwner));
+    const QString document = extractionFolder() + u"/a b.doc";
+    const QString entryFile = openerFolder() + u"/data/applications/qorvane-test-fields.desktop";
+    const auto filledIn = [&](QByteArray text) {
+        return text.replace("DOC", QFile::encodeName(document))
+            .replace("DIR", QFile::encodeName(extractionFolder()))
+            .replace("URI", QUrl::fromLocalFile(document).toEncoded())
+            .replace("ENTRY", QFile::encodeName(entryFile));
+    };
+    // Each run appends one line.
+    const auto nextLine = [&](qsizetype lines) {
+        QByteArrayList got;
+        waitFor(
+            [&] {
+                got = readFile(log).split('\n');
+                return got.size() > lines + 1;
+            },
+            30000);
+        return got.value(lines);
+    };
+
+    qsizetype lines = 0;
+    for (const FieldCodeCase &c : cases) {
+        SCOPED_TRACE(c.exec);
+        ASSERT_NO_FATAL_FAILURE(setUpApplication("qorvane-test-fields.desktop",
+            "Exec=" + QFile::encodeName(handler) + ' ' + c.exec + '\n' + c.entry));
+
+        QByteArray output;
+        ASSERT_EQ(runProgram(pressHelper, { QStringLiteral("DOC1"), QStringLiteral("a b.doc") },
+                      environment, &output),
+            0)
+            << output.toStdString();
+        EXPECT_EQ(nextLine(lines++), filledIn(c.arguments));
+
+        ASSERT_EQ(runProgram(gio, { QStringLiteral("open"), document }, environment, &output), 0)
+            << output.toStdString();
+        EXPECT_EQ(nextLine(lines++), filledIn(c.gio ? c.gio : c.arguments)) << "from GIO";
+    }
+}
+
+// Only the standard streams reach the application: a descriptor the program holds without
+// close-on-exec does not, also where the kernel has no close_range (before 5.9), which the press
+// helper makes so with a seccomp filter.
+TEST_F(OnATestDesktop, TheProgramsOwnDescriptorsDoNotReachTheApplication)
+{
+    for (const bool closeRange : { true, false }) {
+        SCOPED_TRACE(closeRange ? "with close_range" : "without close_range");
+        ASSERT_NO_FATAL_FAILURE(
+            start({ .handledType = "inode/directory", .systemApplications = false }));
+        const QString held = openerFolder() + u"/held-by-the-program";
+        const QString seen = openerFolder() + u"/descriptors";
+        const QString handler = openerFolder() + u"/descriptors.sh";
+        ASSERT_TRUE(writeFile(held, "the program's own\n"));
+        ASSERT_TRUE(writeFile(handler,
+            "#!/bin/sh\nfor fd in /proc/$$/fd/*; do readlink \"$fd\"; done > '"
+                + QFile::encodeName(seen) + ".part'\nmv '" + QFile::encodeName(seen) + ".part' '"
+                + QFile::encodeName(seen) + "'\n"));
+        ASSERT_TRUE(QFile::setPermissions(handler, QFile::ReadOwner | QFile::ExeOwner));
+        ASSERT_NO_FATAL_FAILURE(setUpApplication(
+            "qorvane-test-descriptors.desktop", "Exec=" + QFile::encodeName(handler) + " %f\n"));
+
+        QStringList arguments { QStringLiteral("--open-descriptor"), held };
+        if (!closeRange)
+            arguments.append(QStringLiteral("--without-close-range"));
+        QByteArray output;
+        ASSERT_EQ(runProgram(pressHelper,
+                      arguments + QStringList { QStringLiteral("--row"), QStringLiteral("1") },
+                      environment, &output),
+            0)
+            << output.toStdString();
+        EXPECT_EQ(output.contains("close_range refused\n"), !closeRange) << output.toStdString();
+        ASSERT_TRUE(waitFor([&] { return fileExists(seen); }, 30000))
+            << "the handler did not start";
+        EXPECT_FALSE(readFile(seen).contains(QFile::encodeName(held)))
+            << readFile(seen).toStdString();
+    }
+}
+
+// The program watches each application it started, to collect its exit: when one ends, nothing
+// is printed about the descriptor it watched with.
+TEST_F(OnATestDesktop, AnApplicationsEndPrintsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home->path());
+    RunningPress press(environment, { QStringLiteral("--row"), QStringLiteral("3") });
+    ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !opener->requests().isEmpty(); }, 30000))
+        << "the handler was never started";
+    QByteArray pid;
+    for (const QByteArray &variable : opener->startEnvironment()) {
+        if (variable.startsWith("GIO_LAUNCHED_DESKTOP_FILE_PID="))
+            pid = variable.mid(30);
+    }
+    ASSERT_FALSE(pid.isEmpty());
+    // Gone once it is reaped.
+    EXPECT_TRUE(waitFor(
+        [&] { return !QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(pid)); },
+        30000))
+        << "the handler was not reaped";
+    QThread::msleep(200);
+    EXPECT_EQ(press.errors().toStdString(), "");
+    EXPECT_TRUE(press.running());
+}
+
 // "Show in Folder" asks the file manager on the session bus to show the document; without a file
 // manager, or without a session bus, the folder is opened the way documents are.
 struct ShowInFolderCase
@@ -580,13 +844,14 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ShowInFolder,
 // window as the parent of whatever the portal shows. A sandbox has applications of its own
 // (none for Word documents here) and they come first, as everywhere. GIO takes the portal when
 // GTK_USE_PORTAL is set, as inside Flatpak; a Snap sandbox shows only by SNAP. Without the
-// portal the notice says that, in words a user reads.
+// portal, or without a session bus to ask it on (none at all, or an address nobody listens on),
+// the notice says that in words a user reads, and nothing is printed.
 struct SandboxCase
 {
     const char *name;
     const char *variable;
     const char *value;
-    bool portal;
+    enum class Bus { WithPortal, WithoutPortal, None, Dead } bus;
 };
 
 class Sandboxed : public OnATestDesktop, public testing::WithParamInterface<SandboxCase>
@@ -595,12 +860,18 @@ class Sandboxed : public OnATestDesktop, public testing::WithParamInterface<Sand
 
 TEST_P(Sandboxed, PressGoesThroughTheDesktopPortal)
 {
+    using Bus = SandboxCase::Bus;
     const SandboxCase &c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(
-        start({ .handledType = "inode/directory", .systemApplications = false, .bus = true }));
+    ASSERT_NO_FATAL_FAILURE(start({ .handledType = "inode/directory",
+        .systemApplications = false,
+        .bus = c.bus == Bus::WithPortal || c.bus == Bus::WithoutPortal }));
     environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+    // The session's runtime folder, where a bus could otherwise be found, is an empty one.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home->path());
+    if (c.bus == Bus::None)
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     std::optional<FakeDesktopServices> portal;
-    if (c.portal) {
+    if (c.bus == Bus::WithPortal) {
         portal.emplace(
             *bus, home->path() + u"/portal.log", QStringList { QStringLiteral("--portal") });
         ASSERT_TRUE(portal->running()) << "the portal did not start";
@@ -611,15 +882,19 @@ TEST_P(Sandboxed, PressGoesThroughTheDesktopPortal)
             QStringLiteral("--row"), QStringLiteral("1") });
     ASSERT_TRUE(press.printed("ok")) << press.output().toStdString();
     const QByteArray target = QFile::encodeName(targetPath(DocumentCatalogue.Row(1)));
-    if (!c.portal) {
+    if (c.bus != Bus::WithPortal) {
         ASSERT_TRUE(press.printed("text The document was saved as " + target))
             << press.output().toStdString();
-        EXPECT_TRUE(press.output().contains(
-            "text The desktop could not be asked to open Microsoft Word Document files: its "
-            "portal, which opens documents for programs in a sandbox, is not there.\n"))
+        EXPECT_TRUE(press.output().contains(c.bus == Bus::WithoutPortal
+                ? "text The desktop could not be asked to open Microsoft Word Document files: "
+                  "its portal, which opens documents for programs in a sandbox, is not there.\n"
+                : "text The desktop could not be asked to open Microsoft Word Document files: "
+                  "the session bus, through which programs in a sandbox ask its portal, is not "
+                  "there.\n"))
             << press.output().toStdString();
-        for (const char *word : { "GDBus", "org.", "Error" })
+        for (const char *word : { "GDBus", "org.", "Error", "portal is not available" })
             EXPECT_FALSE(press.output().contains(word)) << press.output().toStdString();
+        EXPECT_EQ(press.errors().toStdString(), "");
         return;
     }
     ASSERT_TRUE(waitFor([&] { return !portal->requests().isEmpty(); }, 30000))
@@ -631,10 +906,17 @@ TEST_P(Sandboxed, PressGoesThroughTheDesktopPortal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sandboxes, Sandboxed,
-    testing::Values(SandboxCase { "FlatpakLike", "GTK_USE_PORTAL", "1", true },
-        SandboxCase { "Snap", "SNAP", "/snap/qorvane/1", true },
-        SandboxCase { "FlatpakLikeWithoutPortal", "GTK_USE_PORTAL", "1", false },
-        SandboxCase { "SnapWithoutPortal", "SNAP", "/snap/qorvane/1", false }),
+    testing::Values(
+        SandboxCase { "FlatpakLike", "GTK_USE_PORTAL", "1", SandboxCase::Bus::WithPortal },
+        SandboxCase { "Snap", "SNAP", "/snap/qorvane/1", SandboxCase::Bus::WithPortal },
+        SandboxCase {
+            "FlatpakLikeWithoutPortal", "GTK_USE_PORTAL", "1", SandboxCase::Bus::WithoutPortal },
+        SandboxCase {
+            "SnapWithoutPortal", "SNAP", "/snap/qorvane/1", SandboxCase::Bus::WithoutPortal },
+        SandboxCase { "FlatpakLikeWithoutBus", "GTK_USE_PORTAL", "1", SandboxCase::Bus::None },
+        SandboxCase { "SnapWithoutBus", "SNAP", "/snap/qorvane/1", SandboxCase::Bus::None },
+        SandboxCase { "FlatpakLikeWithDeadBus", "GTK_USE_PORTAL", "1", SandboxCase::Bus::Dead },
+        SandboxCase { "SnapWithDeadBus", "SNAP", "/snap/qorvane/1", SandboxCase::Bus::Dead }),
     [](const testing::TestParamInfo<SandboxCase> &c) { return std::string(c.param.name); });
 
 // An ordinary user's press of a file that another program holds open, or that belongs to

@@ -601,13 +601,16 @@ TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
 // themselves (the accessibility setting; GTK_USE_PORTAL in a Snap), while one the user set
 // stays. On X11 it gets a startup id with the X server time of the press, announced to the
 // window manager, so that its window may come to the front. On Wayland the press comes through
-// the accessibility bus, since the headless compositor has no input.
+// the accessibility bus, since the headless compositor has no input. A terminal application
+// gets all that too, in the terminal GIO would run it in (here the first GIO looks for, one of
+// the test's own that records its arguments).
 struct LaunchCase
 {
     const char *name;
     bool wayland;
     const char *variable;
     const char *value;
+    bool terminal = false;
 };
 
 class LaunchedApplication : public testing::TestWithParam<LaunchCase>
@@ -649,6 +652,24 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     }
     if (c.variable)
         environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+    const QString terminalArguments = home.path() + u"/terminal-arguments";
+    const QString terminalEnvironment = home.path() + u"/terminal-environment";
+    if (c.terminal) {
+        const QString bin = home.path() + u"/bin";
+        ASSERT_TRUE(QDir().mkpath(bin));
+        ASSERT_TRUE(writeFile(bin + u"/gnome-terminal",
+            "#!/bin/sh\ncat /proc/$$/environ > '" + QFile::encodeName(terminalEnvironment)
+                + "'\nprintf '[%s]' \"$@\" > '" + QFile::encodeName(terminalArguments)
+                + "'\n[ \"$1\" = -- ] && shift\nexec \"$@\"\n"));
+        ASSERT_TRUE(QFile::setPermissions(
+            bin + u"/gnome-terminal", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QFile desktopEntry(home.path() + u"/opener/data/applications/qorvane-test-opener.desktop");
+        ASSERT_TRUE(desktopEntry.open(QIODevice::Append));
+        desktopEntry.write("Terminal=true\n");
+        desktopEntry.close();
+        environment.insert(
+            QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
+    }
     XDisplay x11(server ? server->display() : std::string());
     x11.followStartupNotification();
 
@@ -664,9 +685,20 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     ASSERT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
         << "the document's handler was not started";
     EXPECT_EQ(opener.requests(), QFile::encodeName(targetPath(entry)) + '\n');
+    if (c.terminal) {
+        EXPECT_EQ(readFile(terminalArguments),
+            "[--][" + QFile::encodeName(home.path()) + "/opener/handler.sh]["
+                + QFile::encodeName(targetPath(entry)) + ']');
+    }
 
+    // What the launch gave: the terminal's, where there is one, which its shell then changes.
+    QByteArrayList given = opener.startEnvironment();
+    if (c.terminal) {
+        given = readFile(terminalEnvironment).split('\0');
+        given.removeAll(QByteArray());
+    }
     QMap<QByteArray, QByteArray> got;
-    for (const QByteArray &variable : opener.startEnvironment()) {
+    for (const QByteArray &variable : std::as_const(given)) {
         const qsizetype equals = variable.indexOf('=');
         got.insert(variable.left(equals), variable.mid(equals + 1));
     }
@@ -681,8 +713,8 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
             << variable.value().toStdString();
         EXPECT_EQ(environment.value(name).toUtf8(), variable.value()) << name.toStdString();
     }
-    const QStringList given = environment.keys();
-    for (const QString &name : given)
+    const QStringList names = environment.keys();
+    for (const QString &name : names)
         EXPECT_TRUE(got.contains(name.toUtf8()))
             << "the user's " << name.toStdString() << " is lost";
     EXPECT_EQ(got.value("GIO_LAUNCHED_DESKTOP_FILE"),
@@ -691,7 +723,14 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     EXPECT_GT(got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toLongLong(&number), 0);
     EXPECT_TRUE(number) << got.value("GIO_LAUNCHED_DESKTOP_FILE_PID").toStdString();
 
+    // Weston has no activation protocol: no token, and on X11 the startup id is all there is.
+    EXPECT_FALSE(got.contains("XDG_ACTIVATION_TOKEN")) << got.value("XDG_ACTIVATION_TOKEN").data();
+    if (compositor) {
+        EXPECT_FALSE(got.contains("DESKTOP_STARTUP_ID")) << got.value("DESKTOP_STARTUP_ID").data();
+    }
     if (server) {
+        EXPECT_TRUE(got.value("PARENT_WINDOW_ID").startsWith("x11:"))
+            << got.value("PARENT_WINDOW_ID").toStdString();
         const QByteArray id = got.value("DESKTOP_STARTUP_ID");
         const qsizetype at = id.lastIndexOf("_TIME");
         ASSERT_GT(at, 0) << "no X server time in the startup id " << id.toStdString();
@@ -724,5 +763,7 @@ INSTANTIATE_TEST_SUITE_P(Sessions, LaunchedApplication,
         LaunchCase { "WaylandOnly", true, nullptr, nullptr },
         LaunchCase { "Snap", false, "SNAP", "/snap/qorvane/1" },
         LaunchCase {
-            "UsersOwnAccessibilitySetting", false, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1" }),
+            "UsersOwnAccessibilitySetting", false, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1" },
+        LaunchCase { "TerminalApplication", false, nullptr, nullptr, true },
+        LaunchCase { "TerminalApplicationOnWayland", true, nullptr, nullptr, true }),
     [](const testing::TestParamInfo<LaunchCase> &c) { return std::string(c.param.name); });

@@ -17,6 +17,10 @@
 // --show-in-folder: press each notice's "Show in Folder" button.
 // --capture-opener: take the request to the opener here instead, and report it with what the
 //   file held at that moment ("opener asked: ...").
+// --open-descriptor PATH: hold PATH open, without close-on-exec, as descriptors 3 or above and
+//   700, as a program's own files would be.
+// --without-close-range: make close_range(2) fail as a kernel before 5.9 does (ENOSYS), and say
+//   so ("close_range refused").
 //
 // It prints the path it writes on stderr ("target: ..."), then "ok", or the error and how many
 // descriptors of the file it still has open.
@@ -34,14 +38,22 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +65,8 @@ int usage()
 {
     std::fputs("usage: qorvane_press_helper [--user NAME] [--umask OCTAL] [--file-size-limit "
                "BYTES] [--keep-running] [--owner-window] [--print-notices] [--show-in-folder] "
-               "[--capture-opener] (--row N | RESOURCE FILENAME)\n",
+               "[--capture-opener] [--open-descriptor PATH] [--without-close-range] (--row N | "
+               "RESOURCE FILENAME)\n",
         stderr);
     return 2;
 }
@@ -66,6 +79,22 @@ bool becomeUser(const std::string &name)
         return false;
     const gid_t group = account->pw_gid;
     return ::setgroups(1, &group) == 0 && ::setgid(group) == 0 && ::setuid(account->pw_uid) == 0;
+}
+
+// A filter that answers close_range with ENOSYS, as a kernel without it does; the program's
+// own descriptors must then be closed another way before an application gets them.
+bool refuseCloseRange()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_close_range, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program { static_cast<unsigned short>(std::size(filter)), filter };
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0
+        && ::syscall(__NR_close_range, 3U, 2U, 0U) == -1 && errno == ENOSYS;
 }
 
 void printNotice(const ShellOpenNotice &notice, const QWidget *owner)
@@ -93,6 +122,7 @@ int main(int argc, char *argv[])
     bool printNotices = false;
     bool showInFolder = false;
     bool captureOpener = false;
+    std::vector<std::string> openDescriptors;
     while (
         !arguments.empty() && arguments.front().starts_with("--") && arguments.front() != "--row") {
         const std::string_view option = arguments.front();
@@ -117,6 +147,14 @@ int main(int argc, char *argv[])
             captureOpener = true;
             continue;
         }
+        if (option == "--without-close-range") {
+            if (!refuseCloseRange()) {
+                std::fputs("close_range could not be refused\n", stderr);
+                return 2;
+            }
+            std::puts("close_range refused");
+            continue;
+        }
         if (arguments.empty())
             return usage();
         const std::string value(arguments.front());
@@ -127,6 +165,8 @@ int main(int argc, char *argv[])
             umaskBits = std::strtol(value.c_str(), nullptr, 8);
         else if (option == "--file-size-limit")
             fileSizeLimit = std::atoll(value.c_str());
+        else if (option == "--open-descriptor")
+            openDescriptors.push_back(value);
         else
             return usage();
     }
@@ -136,6 +176,11 @@ int main(int argc, char *argv[])
     if (!user.empty() && !becomeUser(user)) {
         std::fprintf(stderr, "cannot become %s\n", user.c_str());
         return 2;
+    }
+    for (const std::string &path : openDescriptors) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0 || ::dup2(fd, 700) != 700)
+            return 2;
     }
     if (umaskBits >= 0)
         ::umask(static_cast<mode_t>(umaskBits));

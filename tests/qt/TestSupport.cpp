@@ -11,13 +11,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
 #include <QVariant>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -166,6 +171,161 @@ Weston::~Weston()
     }
 }
 
+namespace {
+
+// The windows of sway's tree, and the one with the focus, depth first.
+void findViews(const QJsonObject &node, QStringList *titles, QString *focused)
+{
+    if (node.contains(u"pid")) {
+        titles->append(node.value(u"name").toString());
+        if (node.value(u"focused").toBool())
+            *focused = node.value(u"name").toString();
+    }
+    for (const char *below : { "nodes", "floating_nodes" }) {
+        const QJsonArray children = node.value(QLatin1String(below)).toArray();
+        for (const QJsonValue &child : children)
+            findViews(child.toObject(), titles, focused);
+    }
+}
+
+} // namespace
+
+Sway::Sway()
+{
+    const QString runtime = m_dir.path() + u"/runtime";
+    const QString home = m_dir.path() + u"/home";
+    const QString configuration = m_dir.path() + u"/config";
+    QDir().mkpath(runtime);
+    QDir().mkpath(home);
+    // No window takes the focus by mapping; activation with a valid token gives it.
+    writeFile(configuration,
+        "xwayland disable\nno_focus [title=\".*\"]\nfocus_on_window_activation focus\n");
+    QStringList program { QStringLiteral("sway"), QStringLiteral("-c"), configuration };
+    if (::geteuid() == 0) {
+        const passwd *nobody = ::getpwnam("nobody");
+        const group *nogroup = ::getgrnam("nogroup");
+        if (!nobody || !nogroup)
+            return;
+        // It reaches its folder, and owns its runtime folder and home.
+        ::chmod(QFile::encodeName(m_dir.path()).constData(), 0711);
+        ::chmod(QFile::encodeName(configuration).constData(), 0644);
+        for (const QString &folder : { runtime, home }) {
+            if (::chown(QFile::encodeName(folder).constData(), nobody->pw_uid, nogroup->gr_gid)
+                != 0)
+                return;
+        }
+        program = QStringList { QStringLiteral("setpriv"), QStringLiteral("--reuid=nobody"),
+            QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups") }
+            + program;
+    }
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+    environment.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardOutputFile(m_dir.path() + u"/sway.log");
+    m_process.setStandardErrorFile(m_dir.path() + u"/sway.log");
+    m_process.start(program.takeFirst(), program);
+    // It takes connections and commands once both its sockets are there.
+    if (!m_process.waitForStarted())
+        return;
+    QString socket;
+    QString ipc;
+    waitFor(
+        [&] {
+            const QStringList names = QDir(runtime).entryList(QDir::System);
+            for (const QString &name : names) {
+                if (name.startsWith(u"wayland-") && !name.endsWith(u".lock"))
+                    socket = runtime + u'/' + name;
+                if (name.startsWith(u"sway-ipc."))
+                    ipc = runtime + u'/' + name;
+            }
+            return (!socket.isEmpty() && !ipc.isEmpty()) || m_process.state() != QProcess::Running;
+        },
+        30000);
+    if (m_process.state() != QProcess::Running || ipc.isEmpty())
+        return;
+    m_socket = socket;
+    m_ipcSocket = ipc;
+    m_keyboard.setProcessEnvironment(clientEnvironment());
+    m_keyboard.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_keyboard.start(QStringLiteral("wtype"), { QStringLiteral("-s"), QStringLiteral("3600000") });
+    if (!m_keyboard.waitForStarted()
+        || !waitFor(
+            [&] { return message(QStringLiteral("get_seats")).contains("\"keyboard\""); }, 30000))
+        m_socket.clear();
+}
+
+Sway::~Sway()
+{
+    if (m_keyboard.state() != QProcess::NotRunning) {
+        m_keyboard.kill();
+        m_keyboard.waitForFinished();
+    }
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+}
+
+QProcessEnvironment Sway::clientEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), m_socket);
+    environment.insert(QStringLiteral("SWAYSOCK"), m_ipcSocket);
+    environment.remove(QStringLiteral("DISPLAY"));
+    return environment;
+}
+
+bool Sway::command(const QString &command) const
+{
+    QByteArray output;
+    return runProgram(QStringLiteral("swaymsg"), { command }, clientEnvironment(), &output, 30000)
+        == 0;
+}
+
+QByteArray Sway::message(const QString &type) const
+{
+    QByteArray output;
+    runProgram(QStringLiteral("swaymsg"), { QStringLiteral("-r"), QStringLiteral("-t"), type },
+        clientEnvironment(), &output, 30000);
+    return output;
+}
+
+QString Sway::focusedTitle() const
+{
+    QStringList titles;
+    QString focused;
+    findViews(
+        QJsonDocument::fromJson(message(QStringLiteral("get_tree"))).object(), &titles, &focused);
+    return focused;
+}
+
+bool Sway::shows(const QString &title) const
+{
+    QStringList titles;
+    QString focused;
+    findViews(
+        QJsonDocument::fromJson(message(QStringLiteral("get_tree"))).object(), &titles, &focused);
+    return titles.contains(title);
+}
+
+bool Sway::typeKeys(const QStringList &keys) const
+{
+    QStringList arguments;
+    for (const QString &key : keys)
+        arguments << QStringLiteral("-k") << key;
+    QByteArray output;
+    return runProgram(QStringLiteral("wtype"), arguments, clientEnvironment(), &output, 30000) == 0;
+}
+
 SessionBus::SessionBus()
 {
     m_address = QString::fromStdString(SpawnReporting(
@@ -222,10 +382,12 @@ QByteArray FakeDesktopServices::requests() const
 }
 
 RunningProgram::RunningProgram(const QString &path, const QProcessEnvironment &environment,
-    const QStringList &arguments, QProcess::ProcessChannelMode channels)
+    const QStringList &arguments, QProcess::ProcessChannelMode channels, const QString &errorFile)
 {
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(channels);
+    if (!errorFile.isEmpty())
+        process.setStandardErrorFile(errorFile);
     process.start(path, arguments);
 }
 

@@ -112,6 +112,43 @@ private:
     QProcess m_process;
 };
 
+// A headless sway compositor of the test's own, without XWayland, in a folder of its own that
+// goes with it. Sway refuses to run as root: run by root, it runs as nobody. Its windows keep
+// the focus where it is when they map, and take it when they ask with an activation token the
+// compositor gave for a press.
+class Sway
+{
+public:
+    Sway();
+    ~Sway();
+
+    bool running() const { return m_process.state() == QProcess::Running && !m_socket.isEmpty(); }
+    // What WAYLAND_DISPLAY names: an absolute path, which a program reaches whatever its
+    // XDG_RUNTIME_DIR.
+    QString socket() const { return m_socket; }
+    // A command to the compositor (swaymsg), such as "[title=...] focus"; whether it succeeded.
+    bool command(const QString &command) const;
+    // The title of the window that has the focus; empty when none has.
+    QString focusedTitle() const;
+    // Whether a window with this title is mapped.
+    bool shows(const QString &title) const;
+    // Keys typed into the window that has the focus (wtype's -k names), as the seat's keyboard.
+    bool typeKeys(const QStringList &keys) const;
+
+private:
+    QProcessEnvironment clientEnvironment() const;
+    QByteArray message(const QString &type) const;
+
+    QTemporaryDir m_dir;
+    QString m_socket;
+    QString m_ipcSocket;
+    QProcess m_process;
+    // A virtual keyboard that stays from the start, so that every client has its keyboard by
+    // the time keys are typed: keys on a keyboard that comes and goes with them can arrive
+    // before the client has bound it.
+    QProcess m_keyboard;
+};
+
 // A session bus of the test's own (dbus-daemon --session). With a service folder, it starts the
 // services described there (and no others), and waits for one to claim its name for
 // activationTimeoutMs.
@@ -147,14 +184,16 @@ private:
     QProcess m_process;
 };
 
-// A program of the build, started with its output on the test's (or as channels says), and
-// killed at the end of the test should it still run.
+// A program of the build, started with its output on the test's (or as channels says, and what
+// is not forwarded into errorFile when one is named), and killed at the end of the test should
+// it still run.
 class RunningProgram
 {
 public:
     RunningProgram(const QString &path, const QProcessEnvironment &environment,
         const QStringList &arguments = {},
-        QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels);
+        QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels,
+        const QString &errorFile = {});
     ~RunningProgram();
 
     QProcess process;

@@ -64,6 +64,42 @@
         <source>its program %1 could not be run (%2).</source>
         <translation>оның %1 бағдарламасын іске қосу мүмкін болмады (%2).</translation>
     </message>
+    <message>
+        <source>it did not come up within the time the desktop allows.</source>
+        <translation>ол жұмыс үстелі рұқсат ететін уақыт ішінде іске қосылмады.</translation>
+    </message>
+    <message>
+        <source>the session bus, through which programs in a sandbox ask its portal, is not there.</source>
+        <translation>оқшауланған ортадағы бағдарламалар оның порталына жүгінетін сеанс шинасы жоқ.</translation>
+    </message>
+    <message>
+        <source>%1, the application set up to open %2 files, could not be started: %3</source>
+        <translation>«%2» түріндегі файлдарды ашуға бапталған %1 қолданбасын іске қосу мүмкін болмады: %3</translation>
+    </message>
+    <message>
+        <source>its program %1 could not be found.</source>
+        <translation>оның %1 бағдарламасы табылмады.</translation>
+    </message>
+    <message>
+        <source>its program %1 is a script for %2, which could not be found.</source>
+        <translation>оның %1 бағдарламасы — %2 үшін жазылған скрипт, ал %2 бағдарламасы табылмады.</translation>
+    </message>
+    <message>
+        <source>its program %1 is a script for %2, which could not be run (%3).</source>
+        <translation>оның %1 бағдарламасы — %2 үшін жазылған скрипт, ал %2 бағдарламасын іске қосу мүмкін болмады (%3).</translation>
+    </message>
+    <message>
+        <source>the folder %1 that it starts in does not exist.</source>
+        <translation>ол іске қосылатын %1 бумасы жоқ.</translation>
+    </message>
+    <message>
+        <source>the folder %1 that it starts in could not be entered (%2).</source>
+        <translation>ол іске қосылатын %1 бумасына өту мүмкін болмады (%2).</translation>
+    </message>
+    <message>
+        <source>it runs in a terminal, and no terminal could be found.</source>
+        <translation>ол терминалда жұмыс істейді, бірақ терминал табылмады.</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>

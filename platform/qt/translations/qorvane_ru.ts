@@ -64,6 +64,42 @@
         <source>its program %1 could not be run (%2).</source>
         <translation>не удалось запустить его программу %1 (%2).</translation>
     </message>
+    <message>
+        <source>it did not come up within the time the desktop allows.</source>
+        <translation>оно не запустилось за время, которое отводит рабочий стол.</translation>
+    </message>
+    <message>
+        <source>the session bus, through which programs in a sandbox ask its portal, is not there.</source>
+        <translation>нет сеансовой шины, через которую программы в песочнице обращаются к его порталу.</translation>
+    </message>
+    <message>
+        <source>%1, the application set up to open %2 files, could not be started: %3</source>
+        <translation>Не удалось запустить приложение %1, настроенное для открытия файлов типа «%2»: %3</translation>
+    </message>
+    <message>
+        <source>its program %1 could not be found.</source>
+        <translation>не найдена его программа %1.</translation>
+    </message>
+    <message>
+        <source>its program %1 is a script for %2, which could not be found.</source>
+        <translation>его программа %1 — это сценарий для %2, а программа %2 не найдена.</translation>
+    </message>
+    <message>
+        <source>its program %1 is a script for %2, which could not be run (%3).</source>
+        <translation>его программа %1 — это сценарий для %2, а программу %2 не удалось запустить (%3).</translation>
+    </message>
+    <message>
+        <source>the folder %1 that it starts in does not exist.</source>
+        <translation>папки %1, в которой оно запускается, не существует.</translation>
+    </message>
+    <message>
+        <source>the folder %1 that it starts in could not be entered (%2).</source>
+        <translation>не удалось перейти в папку %1, в которой оно запускается (%2).</translation>
+    </message>
+    <message>
+        <source>it runs in a terminal, and no terminal could be found.</source>
+        <translation>оно работает в терминале, а терминал не найден.</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
