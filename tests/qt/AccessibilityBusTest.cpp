@@ -387,6 +387,8 @@ struct NoticeLanguageCase
     const char *text;
     QStringList buttons;
     QtTranslations qt = QtTranslations::System;
+    // The Word documents' application, whose program is missing; none if null.
+    const char *application = nullptr;
 };
 
 const char *const russianText = "Для открытия файлов типа «Документ Microsoft Word» не настроено "
@@ -422,6 +424,17 @@ const NoticeLanguageCase noticeLanguageCases[] = {
     { "KazakhWithQtsTranslation", { { "LANG", "kk_KZ.UTF-8" } }, kazakhText,
         { QStringLiteral("Бумада көрсету"), QStringLiteral("Жабу [Qt]") },
         QtTranslations::TestsOwn },
+    // A failure's cause is translated too.
+    { "RussianCause", { { "LANG", "ru_RU.UTF-8" } },
+        "Не удалось запустить приложение Test application, настроенное для открытия файлов типа "
+        "«Документ Microsoft Word»: не найдена его программа /nonexistent/qorvane-program.\n\n"
+        "Документ сохранён как ",
+        russianButtons, QtTranslations::System, "Exec=/nonexistent/qorvane-program %f\n" },
+    { "KazakhCause", { { "LANG", "kk_KZ.UTF-8" } },
+        "«Microsoft Word құжаты» түріндегі файлдарды ашуға бапталған Test application "
+        "қолданбасын іске қосу мүмкін болмады: оның /nonexistent/qorvane-program бағдарламасы "
+        "табылмады.\n\nҚұжат мына атпен сақталды: ",
+        kazakhButtons, QtTranslations::System, "Exec=/nonexistent/qorvane-program %f\n" },
 };
 
 // The locales the variables name (other than C), made with localedef into a folder of the
@@ -492,8 +505,16 @@ TEST_P(NoticeLanguage, TheNoticeSpeaksTheLanguageTheLocaleChooses)
     ASSERT_NO_FATAL_FAILURE(desktop.check());
     const TemporaryHome &home = desktop.home;
 
-    // No application for Word documents.
+    // No application for Word documents, or one that cannot be started.
     const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+    if (c.application) {
+        ASSERT_TRUE(writeFile(home.path() + u"/opener/data/applications/qorvane-test-word.desktop",
+            "[Desktop Entry]\nType=Application\nName=Test application\nMimeType=application/"
+            "msword;\nNoDisplay=true\n"
+                + QByteArray(c.application)));
+        ASSERT_TRUE(writeFile(home.path() + u"/opener/config/mimeapps.list",
+            "[Default Applications]\napplication/msword=qorvane-test-word.desktop\n"));
+    }
     QProcessEnvironment environment = folders.environment(desktop.display(), home.path(), false);
     desktop.addTo(environment);
     for (const char *name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" })
