@@ -3,6 +3,7 @@
 
 #include "platform/TJPEGImage.h"
 #include "platform/TResourceStream.h"
+#include "platform/qt/NativeAccess.h"
 
 #include <chrono>
 #include <cstdio>
@@ -65,7 +66,7 @@ void BM_CoverFirstPaintDecode(benchmark::State &state)
     for (auto _ : state) {
         TJPEGImage picture;
         picture.LoadFromMemory(cover.Memory(), cover.Size());
-        const QImage &bitmap = picture.Bitmap();
+        const QImage &bitmap = BitmapOf(picture);
         benchmark::DoNotOptimize(bitmap.constBits());
         if (bitmap.isNull())
             state.SkipWithError("the cover did not decode");

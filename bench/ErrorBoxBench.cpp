@@ -10,6 +10,7 @@
 #include "documents/ExtractAndOpen.h"
 #include "platform/TApplication.h"
 #include "platform/TButton.h"
+#include "platform/qt/NativeAccess.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ int runProgram(int argc, char *argv[], const std::function<int(const BoxBench::S
         return 1;
     int status = 1;
     QTimer::singleShot(0, [&] {
-        status = show([] { Form1->Buttons[0]->click(); });
+        status = show([] { WidgetOf(Form1->Buttons[0])->click(); });
         Application->Terminate();
     });
     Application->Run();

@@ -10,6 +10,7 @@
 #include "BoxBench.h"
 #include "platform/TApplication.h"
 #include "platform/TButton.h"
+#include "platform/qt/NativeAccess.h"
 #include "ui/TForm1.h"
 
 #include <QApplication>
@@ -96,7 +97,9 @@ int runProgram(int argc, char *argv[], const std::function<int(const BoxBench::S
     Application->CreateForm(Form1);
     int status = 1;
     QTimer::singleShot(0, [&] {
-        status = show([] { showAndWaitUntilGone(Form1, [] { Form1->Buttons[0]->click(); }); });
+        status = show([] {
+            showAndWaitUntilGone(WidgetOf(Form1), [] { WidgetOf(Form1->Buttons[0])->click(); });
+        });
         Application->Terminate();
     });
     Application->Run();

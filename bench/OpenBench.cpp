@@ -19,6 +19,7 @@
 #include "documents/ExtractAndOpen.h"
 #include "platform/ShellExecute.h"
 #include "platform/TButton.h"
+#include "platform/qt/NativeAccess.h"
 #include "testkit/Median.h"
 #include "testkit/XDisplay.h"
 #include "testkit/Xvfb.h"
@@ -290,8 +291,9 @@ bool startSubjects(Subjects &started, const std::string &displayName)
     QPoint centre;
     {
         TForm1 layout;
-        layout.show();
-        centre = layout.Buttons[0]->mapTo(&layout, layout.Buttons[0]->rect().center());
+        WidgetOf(&layout)->show();
+        centre = WidgetOf(layout.Buttons[0])
+                     ->mapTo(WidgetOf(&layout), WidgetOf(layout.Buttons[0])->rect().center());
     }
     started.display = XOpenDisplay(displayName.c_str());
     if (!started.display)

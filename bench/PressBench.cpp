@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: MIT
 // One press of a button, ExtractAndOpen on a document of the size of the collection's largest,
 // against its floor: the same bytes written with one write(2) from where the executable holds
-// them. After the run it prints the ratio of the median times and the heap one press allocates.
+// them; and the same press through the program's own button (TButton), whose widget hands the
+// click to the control. After the run it prints the ratios of the median times and the heap one
+// press allocates.
 //
 //   qorvane_bench_press --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true
 
 #include "HeapCounter.h"
 #include "core/Utf.h"
 #include "documents/ExtractAndOpen.h"
+#include "platform/EventErrors.h"
 #include "platform/ShellExecuteHandler.h"
+#include "platform/TButton.h"
+#include "platform/TForm.h"
 #include "platform/TResourceStream.h"
+#include "platform/qt/NativeAccess.h"
 #include "testkit/Median.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -61,6 +67,9 @@ struct HeapFigures
 OpenerReceiver *opener = nullptr;
 std::vector<double> pressSeconds;
 std::vector<double> floorSeconds;
+std::vector<double> buttonPressSeconds;
+TButton *button = nullptr;
+bool handlerFailed = false;
 HeapFigures firstPress;
 HeapFigures warmPress;
 bool warmPressCounted = false;
@@ -119,6 +128,23 @@ void BM_Press(benchmark::State &state)
     state.counters["heap_allocs"] = static_cast<double>(counter.allocations());
 }
 
+// The press as the user makes it: Qt's click of the button's widget, its hand-over to the
+// control (the one pointer hop behind the declaration), and the control's handler.
+bool buttonPress()
+{
+    handlerFailed = false;
+    WidgetOf(button)->click();
+    return !handlerFailed;
+}
+
+void BM_ButtonPress(benchmark::State &state)
+{
+    const qint64 requestsBefore = opener->requests;
+    timeIterations(state, buttonPressSeconds, buttonPress);
+    if (!state.error_occurred() && opener->requests - requestsBefore != state.iterations())
+        state.SkipWithError("the opener was not asked exactly once per press");
+}
+
 void BM_RawWriteFloor(benchmark::State &state)
 {
     const TResourceStream document(BenchEntry.ResourceName, u"FILE");
@@ -134,6 +160,7 @@ void BM_RawWriteFloor(benchmark::State &state)
 }
 
 BENCHMARK(BM_Press)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ButtonPress)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawWriteFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One press before the run: it proves the set-up and shows what the first press allocates,
@@ -169,6 +196,10 @@ void printSummary()
     if (!pressSeconds.empty() && !floorSeconds.empty())
         std::printf("press / floor:    %.3f (goal: at most 1.10)\n",
             Median(pressSeconds) / Median(floorSeconds));
+    if (!buttonPressSeconds.empty() && !pressSeconds.empty() && !floorSeconds.empty())
+        std::printf("through the button: median %9.1f us, %.3f of the press, %.3f of the floor\n",
+            Median(buttonPressSeconds) * 1e6, Median(buttonPressSeconds) / Median(pressSeconds),
+            Median(buttonPressSeconds) / Median(floorSeconds));
     std::printf("heap, first press: %zu bytes in %zu allocations (one-time set-up included)\n",
         firstPress.bytes, firstPress.allocations);
     if (warmPressCounted)
@@ -193,7 +224,13 @@ int main(int argc, char *argv[])
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
+    // The program's own button on a form of its own, never shown; what escapes its handler comes
+    // back here.
+    TForm form(u"BenchForm");
+    button = new TButton(&form, u"Bench");
+    button->SetOnClick([] { ExtractAndOpen(BenchEntry, 0); });
+    SetEventErrorSink([](std::exception_ptr) { handlerFailed = true; });
 
     OpenerReceiver receiver;
     opener = &receiver;
@@ -204,6 +241,7 @@ int main(int argc, char *argv[])
     // Room for every sample, so that storing one never reallocates next to a timed iteration.
     pressSeconds.reserve(1 << 20);
     floorSeconds.reserve(1 << 20);
+    buttonPressSeconds.reserve(1 << 20);
 
     if (!firstPressWorks())
         return 1;
@@ -212,6 +250,7 @@ int main(int argc, char *argv[])
     printSummary();
 
     SetShellExecuteHandler({});
+    SetEventErrorSink(nullptr);
     return 0;
 }
 

@@ -4,13 +4,16 @@
 // with the request to open the file taken in-process, as in the Linux press bench. It also times
 // the press with the request going to the shell, in a Wine prefix where ".doc" has no handler
 // (the shell is asked and finds none, as on a machine without an office program), and the
-// shell's request alone. This harness runs it, reports its samples as manual times, then the
-// medians and their ratios.
+// shell's request alone; then, in a prefix with an X server for its windows, the press called
+// directly against the same press through the program's own button (the parent's window
+// procedure hands the click to the control behind the button's window). This harness runs it,
+// reports its samples as manual times, then the medians and their ratios.
 //
 //   qorvane_bench_wine_press [--rounds=N] --benchmark_repetitions=3
 
 #include "testkit/Median.h"
 #include "testkit/WinePrefix.h"
+#include "testkit/Xvfb.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +33,8 @@ const std::string WindowsBuild = QORVANE_WINDOWS_BUILD_DIR;
 
 std::vector<double> pressSeconds;
 std::vector<double> floorSeconds;
+std::vector<double> directPressSeconds;
+std::vector<double> buttonPressSeconds;
 std::vector<double> shellPressSeconds;
 std::vector<double> shellSeconds;
 
@@ -79,10 +85,29 @@ int main(int argc, char *argv[])
         return 1;
     }
     prefix.reset();
+    // The button's windows need a display.
+    std::string buttonOutput;
+    const Xvfb server;
+    if (!server.running()) {
+        std::fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
+    prefix.emplace(QORVANE_WINE_PREFIX_SCRIPT, QORVANE_WINE_TEMPLATE,
+        WindowsBuild + "/testkit/win32/open-logger.exe", std::string(folder) + "/windows",
+        server.display());
+    if (!prefix->ready()
+        || prefix->run({ WindowsBuild + "/bench/win32/qorvane_bench_press_win32.exe", "--button",
+                           std::to_string(rounds) },
+               &buttonOutput, 600000)
+            != 0) {
+        std::fprintf(stderr, "the button press bench did not run under Wine\n");
+        return 1;
+    }
+    prefix.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 
-    std::istringstream lines(output);
+    std::istringstream lines(output + buttonOutput);
     std::string kind;
     double seconds = 0;
     while (lines >> kind >> seconds) {
@@ -90,28 +115,31 @@ int main(int argc, char *argv[])
             pressSeconds.push_back(seconds);
         else if (kind == "floor")
             floorSeconds.push_back(seconds);
+        else if (kind == "directpress")
+            directPressSeconds.push_back(seconds);
+        else if (kind == "buttonpress")
+            buttonPressSeconds.push_back(seconds);
         else if (kind == "shellpress")
             shellPressSeconds.push_back(seconds);
         else
             shellSeconds.push_back(seconds);
     }
-    if (pressSeconds.empty() || floorSeconds.empty() || shellPressSeconds.empty()) {
+    if (pressSeconds.empty() || floorSeconds.empty() || shellPressSeconds.empty()
+        || directPressSeconds.empty() || buttonPressSeconds.empty()) {
         std::fprintf(stderr, "no samples\n");
         return 1;
     }
 
-    benchmark::RegisterBenchmark("BM_WinePress", replay, &pressSeconds)
-        ->UseManualTime()
-        ->Iterations(static_cast<benchmark::IterationCount>(pressSeconds.size()))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_WineRawWriteFileFloor", replay, &floorSeconds)
-        ->UseManualTime()
-        ->Iterations(static_cast<benchmark::IterationCount>(floorSeconds.size()))
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_WinePressThroughTheShell", replay, &shellPressSeconds)
-        ->UseManualTime()
-        ->Iterations(static_cast<benchmark::IterationCount>(shellPressSeconds.size()))
-        ->Unit(benchmark::kMicrosecond);
+    // Each kind of sample replayed as one benchmark's iterations.
+    for (const auto &[name, samples] : { std::pair { "BM_WinePress", &pressSeconds },
+             std::pair { "BM_WineRawWriteFileFloor", &floorSeconds },
+             std::pair { "BM_WineDirectPress", &directPressSeconds },
+             std::pair { "BM_WineButtonPress", &buttonPressSeconds },
+             std::pair { "BM_WinePressThroughTheShell", &shellPressSeconds } })
+        benchmark::RegisterBenchmark(name, replay, samples)
+            ->UseManualTime()
+            ->Iterations(static_cast<benchmark::IterationCount>(samples->size()))
+            ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
@@ -126,5 +154,13 @@ int main(int argc, char *argv[])
         Median(shellPressSeconds) * 1e6, Median(shellPressSeconds) / Median(floorSeconds));
     std::printf("the shell's request:  median %9.1f us (ShellExecuteW, no handler for .doc)\n",
         Median(shellSeconds) * 1e6);
+    // The click handed from the parent's window to the control behind the button's window,
+    // against the press called directly in the same run.
+    std::printf("\ncalled directly:      median %9.1f us over %zu presses\n",
+        Median(directPressSeconds) * 1e6, directPressSeconds.size());
+    std::printf("through the button:   median %9.1f us over %zu presses\n",
+        Median(buttonPressSeconds) * 1e6, buttonPressSeconds.size());
+    std::printf(
+        "button / direct:      %.3f\n", Median(buttonPressSeconds) / Median(directPressSeconds));
     return 0;
 }

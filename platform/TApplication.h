@@ -8,12 +8,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <QIcon>
-#endif
-
 class Exception;
 
 // The application object: the title the windows and error boxes carry (on Linux with the
@@ -21,6 +15,8 @@ class Exception;
 class TApplication
 {
 public:
+    struct Native;
+
     // On Linux, uses the QApplication of the process when there already is one (as in the
     // tests), and creates it otherwise. On Windows the arguments are not used: the program takes
     // none.
@@ -56,30 +52,20 @@ public:
     void HandleException(std::exception_ptr error);
     void ShowException(const Exception &error);
 
+    Native &NativePart() const { return *m_native; }
+
 private:
-    // Takes the new form into the application's care; on Windows the form gets its windows
-    // first, still hidden, made as the construction left them.
+    // Takes the new form into the application's care; on Windows the form's windows are made
+    // then, still hidden, as the construction left them.
     void adopt(TForm *form);
 
     std::u16string m_title;
     bool m_terminated = false;
     bool m_running = false;
 
-    // What is native: how each platform keeps its forms and its toolkit, defined in that
-    // platform's TApplication.cpp.
-    struct Native;
+    // What is native: on Linux the toolkit and the program's icon, on Windows the message loop's
+    // part, defined in that platform's TApplication.cpp.
     std::unique_ptr<Native> m_native;
-
-#ifdef _WIN32
-public:
-    // One message of the loop: keys for the focus go to the dialog manager of the window they
-    // are meant for, all else is dispatched. Enter with Shift, Ctrl or Alt held and Tab with
-    // Ctrl or Alt held are no keys for it.
-    static void ProcessMessage(MSG &message);
-#else
-public:
-    const QIcon &Icon() const;
-#endif
 };
 
 // The one application object of the process.

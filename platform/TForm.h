@@ -7,31 +7,20 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <functional>
-#include <memory>
-#else
-#include <QWidget>
-#endif
-
 // A top-level window of fixed size with a title bar, a window menu, and minimise and close
 // boxes only, in the button-face colour.
 //
 // On Windows its window class bears the form's class name, "T" and its name ("TForm1" for
 // "Form1"), and keyboard and focus work as a dialog's: the message loop hands keys to the dialog
-// manager first (TApplication::ProcessMessage). The focused push button is the default one; the
-// focus goes to the first control in tab order at the first activation, and back where it was
-// whenever the window is activated again.
-#ifdef _WIN32
+// manager first. The focused push button is the default one; the focus goes to the first control
+// in tab order at the first activation, and back where it was whenever the window is activated
+// again.
 class TForm : public TWinControl
-#else
-class TForm : public QWidget, public TWinControl
-#endif
 {
-#ifndef _WIN32
-    Q_OBJECT
-#endif
 public:
+    // On Windows the tab order, the close handler and where the focus was, beside the window.
+    struct Native;
+
     explicit TForm(std::u16string_view name);
 
     void SetCaption(std::u16string_view caption);
@@ -44,44 +33,25 @@ public:
     // among the buttons of one parent that follow each other here.
     void SetTabOrder(const std::vector<TWinControl *> &controls);
 
+    // Makes the form's window and its controls' in the window system now, still hidden, with the
+    // places, fonts and texts given meanwhile: made at once and then moved, restyled and
+    // refonted, the controls would cost the window's start several times what making them
+    // costs. The application does it when it takes the form. On Linux the toolkit makes the
+    // widgets' windows itself when the form is first shown, and this makes the form's earlier.
+    void MakeWindow();
+    // The form's window in the window system, for what the desktop shows over it; 0 before the
+    // window is made.
+    TWindowHandle Handle() const;
+
     // The screen's resolution, in pixels per inch: the system's, which the window starts at.
     static int PixelsPerInch();
     // The height in pixels of the text "0" in that font on the screen, as the system measures
     // text (on Windows the font's whole line: 13 for "MS Sans Serif" 8 pt at 96 pixels per inch).
     static int TextHeight(const TFontSpec &font);
 
-    // The form's window in the window system, for what the desktop shows over it.
-    TWindowHandle Handle() const;
-
 protected:
     // The window is on a monitor of another resolution than it was laid out for: at the start
     // or when it moves there (Windows only; Qt scales a window to each screen itself). It is
     // placed and sized afterwards.
-    virtual void ResolutionChanged(int pixelsPerInch)
-    {
-        static_cast<void>(pixelsPerInch);
-    }
-
-    // What is native: on Windows the dialog manager's part and the end of the loop.
-#ifdef _WIN32
-public:
-    ~TForm() override;
-
-    // What closing the window does beside hiding it; the application object ends its loop.
-    void SetOnClose(std::function<void()> handler);
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void ChildrenMade() override;
-
-private:
-    void applyTabOrder();
-    void focusWhereItWas();
-    void keepFocus(HWND window);
-    void changeResolution(int pixelsPerInch, TPoint position);
-
-    // The tab order, the close handler and where the focus was, in TForm.cpp.
-    struct Native;
-    std::unique_ptr<Native> m_native;
-#endif
+    virtual void ResolutionChanged(int pixelsPerInch) { static_cast<void>(pixelsPerInch); }
 };

@@ -6,19 +6,27 @@
 // each sample timed with QueryPerformanceCounter and printed one a line for a harness to report
 // (bench/WinePressBench.cpp in the Linux build): the press ("press SECONDS"), the floor ("floor
 // SECONDS"), the press with the request going to the shell for real ("shellpress SECONDS"), and
-// the shell's request alone ("shell SECONDS").
+// the shell's request alone ("shell SECONDS"). With --button, which needs a display for its
+// windows, it times the press called directly ("directpress SECONDS") against the same press
+// through the program's own button, from its parent's window procedure on to the control's
+// handler ("buttonpress SECONDS").
 //
-//   qorvane_bench_press_win32.exe [ROUNDS]
+//   qorvane_bench_press_win32.exe [--button] [ROUNDS]
 
 #include "documents/ExtractAndOpen.h"
+#include "platform/EventErrors.h"
 #include "platform/ShellExecute.h"
 #include "platform/ShellExecuteHandler.h"
+#include "platform/TButton.h"
+#include "platform/TForm.h"
 #include "platform/TResourceStream.h"
+#include "platform/win32/NativeAccess.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -54,6 +62,53 @@ bool press()
     }
 }
 
+bool handlerFailed = false;
+
+// The press called directly and through a button of the program's own, on a form made and never
+// shown: its parent hears of the click as it does of a real one, and the control behind the
+// button's window takes it from there.
+int timeButtonPresses(int rounds)
+{
+    long long requests = 0;
+    SetShellExecuteHandler([&requests](TWindowHandle, std::u16string_view) { ++requests; });
+    TForm form(u"BenchForm");
+    auto *button = new TButton(&form, u"Bench");
+    button->SetOnClick([] { ExtractAndOpen(BenchEntry, 0); });
+    form.MakeWindow();
+    SetEventErrorSink([](std::exception_ptr) { handlerFailed = true; });
+    const auto buttonPress = [&] {
+        handlerFailed = false;
+        SendMessageW(WindowOf(&form), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED),
+            reinterpret_cast<LPARAM>(WindowOf(button)));
+        return !handlerFailed;
+    };
+    const auto timedButtonPress = [&] {
+        const double start = now();
+        const bool done = buttonPress();
+        std::printf("buttonpress %.9f\n", now() - start);
+        return done;
+    };
+    const auto timedPress = [] {
+        const double start = now();
+        const bool done = press();
+        std::printf("directpress %.9f\n", now() - start);
+        return done;
+    };
+    // One of each first, untimed.
+    bool done = press() && buttonPress();
+    for (int round = 0; done && round < rounds; ++round)
+        done = round % 2 == 0 ? timedPress() && timedButtonPress()
+                              : timedButtonPress() && timedPress();
+    SetEventErrorSink(nullptr);
+    SetShellExecuteHandler({});
+    if (done && requests != 2LL * rounds + 2) {
+        std::fprintf(
+            stderr, "the opener was asked %lld times in %d presses\n", requests, 2 * rounds + 2);
+        return 1;
+    }
+    return done ? 0 : 1;
+}
+
 bool rawWrite(const TResourceStream &document)
 {
     const HANDLE file = CreateFileW(L"c:\\Qorvane\\floor.bin", GENERIC_READ | GENERIC_WRITE, 0,
@@ -69,7 +124,11 @@ bool rawWrite(const TResourceStream &document)
 
 int main(int argc, char *argv[])
 {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
+    const bool button = argc > 1 && std::strcmp(argv[1], "--button") == 0;
+    const int first = button ? 2 : 1;
+    const int rounds = argc > first ? std::atoi(argv[first]) : 200;
+    if (button)
+        return timeButtonPresses(rounds);
     const TResourceStream document(BenchEntry.ResourceName, u"FILE");
     if (document.Size() != DocumentSize) {
         std::fprintf(stderr, "the bench document has %lld bytes, not %lld\n",

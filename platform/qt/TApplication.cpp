@@ -4,6 +4,7 @@
 #include "EventErrors.h"
 #include "FileSystem.h"
 #include "LowerCase.h"
+#include "NativeAccess.h"
 #include "NativeText.h"
 #include "ResourceIcon.h"
 #include "SessionEndSignals.h"
@@ -125,8 +126,8 @@ struct TApplication::Native
     QString previousName;
     QIcon previousIcon;
     QIcon icon;
-    std::vector<QPointer<QWidget>> forms;
-    QPointer<TForm> mainForm;
+    std::vector<std::unique_ptr<TForm>> forms;
+    TForm *mainForm = nullptr;
     // Where the last error box gave the activation and the focus back to.
     QPointer<QWidget> returnWindow;
     QPointer<QWidget> returnFocus;
@@ -158,11 +159,10 @@ TApplication::TApplication(int &argc, char **argv)
 TApplication::~TApplication()
 {
     // The forms go first, newest first, while the QApplication they need still exists. A form
-    // that was deleted elsewhere is already gone from its guard.
+    // whose widget Qt deleted elsewhere has only itself left to delete.
     Native &native = *m_native;
-    for (auto form = native.forms.rbegin(); form != native.forms.rend(); ++form)
-        delete form->data();
-    native.forms.clear();
+    while (!native.forms.empty())
+        native.forms.pop_back();
 
     if (!native.ownQt) {
         QApplication::setWindowIcon(native.previousIcon);
@@ -179,9 +179,9 @@ TForm *TApplication::MainForm() const
     return m_native->mainForm;
 }
 
-const QIcon &TApplication::Icon() const
+const QIcon &IconOf(const TApplication &application)
 {
-    return m_native->icon;
+    return application.NativePart().icon;
 }
 
 void TApplication::adopt(TForm *form)
@@ -195,7 +195,10 @@ void TApplication::Run()
 {
     if (!m_native->mainForm || m_terminated)
         return;
-    m_native->mainForm->showNormal();
+    QWidget *main = WidgetOf(m_native->mainForm);
+    if (!main)
+        return;
+    main->showNormal();
     // Closing the main form, the only window, ends the loop.
     QApplication::setQuitOnLastWindowClosed(true);
     m_running = true;

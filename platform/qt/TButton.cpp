@@ -1,26 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TButton.h"
 
-#include "EventErrors.h"
+#include "ControlNative.h"
+#include "NativeAccess.h"
 #include "NativeText.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
-TButton::TButton(TWinControl *parent, std::u16string_view caption)
-    : QPushButton(QtString(caption), WidgetOf(parent))
-    , TWinControl(this)
+namespace {
+
+// The button's widget, which hands its clicks to the button and moves the focus on arrow keys.
+class ButtonWidget final : public QPushButton
 {
-    // Enter clicks the focused button; outside a dialog only an auto-default button takes it.
-    setAutoDefault(true);
-    connect(this, &QPushButton::clicked, this, &TButton::Click);
-}
+public:
+    ButtonWidget(TButton &owner, const QString &caption, QWidget *parent)
+        : QPushButton(caption, parent)
+    {
+        // Enter clicks the focused button; outside a dialog only an auto-default button takes it.
+        setAutoDefault(true);
+        connect(this, &QPushButton::clicked, this, [&owner] { owner.Click(); });
+    }
 
-void TButton::Click()
-{
-    RunEventHandler(m_onClick);
-}
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
-void TButton::keyPressEvent(QKeyEvent *event)
+private:
+    void focusSibling(bool forward);
+};
+
+void ButtonWidget::keyPressEvent(QKeyEvent *event)
 {
     // Enter clicks only when no Shift, Ctrl or Alt is held.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -46,12 +57,12 @@ void TButton::keyPressEvent(QKeyEvent *event)
     QPushButton::keyPressEvent(event);
 }
 
-void TButton::focusSibling(bool forward)
+void ButtonWidget::focusSibling(bool forward)
 {
     // The focus chain is the tab order; the first button of the same parent along it is next.
     for (QWidget *w = forward ? nextInFocusChain() : previousInFocusChain(); w != this;
          w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
-        if (qobject_cast<TButton *>(w) && w->parentWidget() == parentWidget() && w->isEnabled()
+        if (dynamic_cast<ButtonWidget *>(w) && w->parentWidget() == parentWidget() && w->isEnabled()
             && w->isVisible()) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
@@ -59,16 +70,24 @@ void TButton::focusSibling(bool forward)
     }
 }
 
-void TButton::focusInEvent(QFocusEvent *event)
+void ButtonWidget::focusInEvent(QFocusEvent *event)
 {
     setDefault(true);
     QPushButton::focusInEvent(event);
 }
 
-void TButton::focusOutEvent(QFocusEvent *event)
+void ButtonWidget::focusOutEvent(QFocusEvent *event)
 {
     // A box that takes the focus for a while leaves the button as it is drawn beneath it.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         setDefault(false);
     QPushButton::focusOutEvent(event);
 }
+
+} // namespace
+
+TButton::TButton(TWinControl *parent, std::u16string_view caption)
+    : TWinControl(parent,
+        std::make_unique<TWinControl::Native>(
+            new ButtonWidget(*this, QtString(caption), WidgetOf(parent))))
+{ }

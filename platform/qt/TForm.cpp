@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TForm.h"
 
+#include "ControlNative.h"
+#include "NativeAccess.h"
 #include "NativeText.h"
 
 #include <QFontMetrics>
@@ -10,32 +12,46 @@
 
 #include <cmath>
 
-TForm::TForm(std::u16string_view name)
-    : QWidget(nullptr,
+namespace {
+
+QWidget *formWidget()
+{
+    auto *form = new QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , TWinControl(this)
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QPalette face = form->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    form->setPalette(face);
+    return form;
+}
+
+} // namespace
+
+TForm::TForm(std::u16string_view name)
+    : TWinControl(nullptr, std::make_unique<TWinControl::Native>(formWidget()))
 {
     SetName(name);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
 }
 
 void TForm::SetCaption(std::u16string_view caption)
 {
-    setWindowTitle(QtString(caption));
+    if (QWidget *form = WidgetOf(this))
+        form->setWindowTitle(QtString(caption));
 }
 
 void TForm::SetClientSize(TSize size)
 {
-    setFixedSize(size.Width, size.Height);
+    if (QWidget *form = WidgetOf(this))
+        form->setFixedSize(size.Width, size.Height);
 }
 
 void TForm::SetPosition(TPoint position)
 {
+    QWidget *form = WidgetOf(this);
+    if (!form)
+        return;
     // The frame that the window manager adds is not known before the window is shown.
-    const QSize outer = frameGeometry().size();
+    const QSize outer = form->frameGeometry().size();
     const QPoint wanted(position.X, position.Y);
     const QScreen *screen = QGuiApplication::screenAt(wanted);
     if (!screen)
@@ -45,7 +61,7 @@ void TForm::SetPosition(TPoint position)
         position = PlaceOnScreen(position, { outer.width(), outer.height() },
             { area.x(), area.y(), area.width(), area.height() });
     }
-    move(position.X, position.Y);
+    form->move(position.X, position.Y);
 }
 
 void TForm::SetTabOrder(const std::vector<TWinControl *> &controls)
@@ -53,7 +69,7 @@ void TForm::SetTabOrder(const std::vector<TWinControl *> &controls)
     TWinControl *previous = nullptr;
     for (TWinControl *control : controls) {
         if (previous)
-            setTabOrder(WidgetOf(previous), WidgetOf(control));
+            QWidget::setTabOrder(WidgetOf(previous), WidgetOf(control));
         previous = control;
     }
 }
@@ -70,7 +86,14 @@ int TForm::TextHeight(const TFontSpec &font)
     return QFontMetrics(QtFont(font)).boundingRect(QStringLiteral("0")).height();
 }
 
+void TForm::MakeWindow()
+{
+    if (QWidget *form = WidgetOf(this))
+        form->winId();
+}
+
 TWindowHandle TForm::Handle() const
 {
-    return static_cast<TWindowHandle>(winId());
+    const QWidget *form = WidgetOf(this);
+    return form ? static_cast<TWindowHandle>(form->internalWinId()) : 0;
 }

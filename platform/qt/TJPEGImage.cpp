@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TJPEGImage.h"
 
+#include "NativeAccess.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <utility>
@@ -82,50 +84,56 @@ bool readJpeg(const char *data, std::int64_t size, QSize *header, QImage *into)
 
 } // namespace
 
-void TJPEGImage::clear()
+// The decoded pixels, kept once decoded.
+struct TJPEGImage::Native
 {
-    m_data = nullptr;
-    m_dataSize = 0;
-    m_width = 0;
-    m_height = 0;
-    m_bitmap = QImage();
-}
+    static const QImage &Bitmap(TJPEGImage &picture);
 
-void TJPEGImage::LoadFromMemory(const char *data, std::int64_t size)
+    QImage bitmap;
+};
+
+TJPEGImage::TJPEGImage()
+    : m_native(std::make_unique<Native>())
+{ }
+
+TJPEGImage::~TJPEGImage() = default;
+
+bool TJPEGImage::readSize(const char *data, std::int64_t size, int &width, int &height)
 {
-    clear();
-    if (data == nullptr || size <= 0)
-        return;
-
     QSize header;
-    if (!readJpeg(data, size, &header, nullptr) || header.isEmpty())
-        return;
-    m_data = data;
-    m_dataSize = size;
-    m_width = header.width();
-    m_height = header.height();
+    if (!readJpeg(data, size, &header, nullptr))
+        return false;
+    width = header.width();
+    height = header.height();
+    return true;
 }
 
-const QImage &TJPEGImage::Bitmap()
+const QImage &BitmapOf(TJPEGImage &picture)
 {
-    if (Decoded() || Empty())
-        return m_bitmap;
+    return TJPEGImage::Native::Bitmap(picture);
+}
 
-    QImage bitmap(m_width, m_height, QImage::Format_RGB888);
-    if (!bitmap.isNull() && readJpeg(m_data, m_dataSize, nullptr, &bitmap))
-        m_bitmap = std::move(bitmap);
+const QImage &TJPEGImage::Native::Bitmap(TJPEGImage &picture)
+{
+    QImage &kept = picture.m_native->bitmap;
+    if (picture.Decoded() || picture.Empty())
+        return kept;
+
+    QImage bitmap(picture.m_width, picture.m_height, QImage::Format_RGB888);
+    if (!bitmap.isNull() && readJpeg(picture.m_data, picture.m_dataSize, nullptr, &bitmap))
+        kept = std::move(bitmap);
     else
         // A corrupt picture is shown as no picture, and not decoded again.
-        clear();
-    return m_bitmap;
+        picture.clear();
+    return kept;
 }
 
 bool TJPEGImage::Decoded() const
 {
-    return !m_bitmap.isNull();
+    return !m_native->bitmap.isNull();
 }
 
 void TJPEGImage::Dormant()
 {
-    m_bitmap = QImage();
+    m_native->bitmap = QImage();
 }

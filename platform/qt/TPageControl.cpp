@@ -1,10 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TPageControl.h"
 
-TPageControl::TPageControl(TWinControl *parent)
-    : QTabWidget(WidgetOf(parent))
-    , TWinControl(this)
+#include "ControlNative.h"
+#include "NativeAccess.h"
+
+#include <QTabWidget>
+
+namespace {
+
+QWidget *tabWidget(QWidget *parent)
 {
+    auto *tabs = new QTabWidget(parent);
     // A click on a tab changes no focus; Tab reaches the control.
-    setFocusPolicy(Qt::TabFocus);
+    tabs->setFocusPolicy(Qt::TabFocus);
+    return tabs;
 }
+
+} // namespace
+
+TPageControl::TPageControl(TWinControl *parent)
+    : TWinControl(parent, std::make_unique<TWinControl::Native>(tabWidget(WidgetOf(parent))))
+{ }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TApplication.h"
 
+#include "ControlNative.h"
 #include "EventErrors.h"
 #include "FileSystem.h"
 #include "LowerCase.h"
+#include "NativeAccess.h"
 #include "NativeText.h"
 #include "core/ErrorBoxText.h"
 #include "core/Exception.h"
@@ -93,11 +95,11 @@ TForm *TApplication::MainForm() const
 
 void TApplication::adopt(TForm *form)
 {
-    form->Window();
+    form->MakeWindow();
     m_native->forms.emplace_back(form);
     if (!m_native->mainForm) {
         m_native->mainForm = form;
-        form->SetOnClose([this] { Terminate(); });
+        static_cast<TForm::Native &>(form->NativePart()).OnClose = [this] { Terminate(); };
     }
 }
 
@@ -113,7 +115,7 @@ void TApplication::Run()
         if (startup.wShowWindow == SW_SHOWMAXIMIZED || startup.wShowWindow == SW_SHOWMINNOACTIVE)
             show = startup.wShowWindow;
     }
-    ShowWindow(m_native->mainForm->Window(), show);
+    ShowWindow(WindowOf(m_native->mainForm), show);
 
     m_running = true;
     MSG message;
@@ -130,7 +132,7 @@ void TApplication::Terminate()
         PostQuitMessage(0);
 }
 
-void TApplication::ProcessMessage(MSG &message)
+void ProcessMessage(MSG &message)
 {
     const bool notForTheDialogManager
         = (isKey(message, VK_RETURN) && (held(VK_SHIFT) || held(VK_CONTROL) || held(VK_MENU)))
@@ -156,8 +158,8 @@ void TApplication::ShowException(const Exception &error)
     // that window takes the activation and, through it, the focus back afterwards.
     HWND owner = GetActiveWindow();
     TForm *const mainForm = m_native->mainForm;
-    if (!owner && mainForm && IsWindowVisible(mainForm->Window()))
-        owner = mainForm->Window();
+    if (!owner && mainForm && IsWindowVisible(WindowOf(mainForm)))
+        owner = WindowOf(mainForm);
     const std::wstring text = Wide(ForDisplay(ErrorBoxText(error.Message())));
     const std::wstring title = Wide(m_title);
     MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);

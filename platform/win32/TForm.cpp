@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TForm.h"
-
+#include "ControlNative.h"
+#include "NativeAccess.h"
 #include "NativeText.h"
 #include "ResourceIcon.h"
 #include "ScopedGdi.h"
 #include "core/ResourceName.h"
 #include "platform/LibrarySymbols.h"
 
-#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -44,39 +44,38 @@ constexpr DWORD FormStyle
     = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD FormExStyle = WS_EX_CONTROLPARENT;
 
-} // namespace
-
-struct TForm::Native
+// The window class bears the form's class name.
+std::wstring formClass(std::u16string_view name)
 {
-    std::vector<TWinControl *> tabOrder;
-    std::function<void()> onClose;
-    TWinControl *firstControl = nullptr;
-    // The control that had the focus when the window was last deactivated or minimised.
-    HWND lastFocus = nullptr;
-};
-
-TForm::TForm(std::u16string_view name)
-    : TWinControl(nullptr)
-    , m_native(std::make_unique<Native>())
-{
-    SetName(name);
     const std::wstring className = L"T" + Wide(name);
     static const HICON icon = IconFromResource(Resources::MainIcon, SM_CXICON);
     static const HICON smallIcon = IconFromResource(Resources::MainIcon, SM_CXSMICON);
-    RegisterWindowClass(className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
-    DefineWindow(className.c_str(), FormStyle, FormExStyle, nullptr);
+    TWinControl::Native::RegisterWindowClass(
+        className.c_str(), GetSysColorBrush(COLOR_BTNFACE), icon, smallIcon);
+    return className;
 }
 
-TForm::~TForm() = default;
-
-void TForm::SetOnClose(std::function<void()> handler)
+TForm::Native &nativeOf(const TForm &form)
 {
-    m_native->onClose = std::move(handler);
+    return static_cast<TForm::Native &>(form.NativePart());
+}
+
+} // namespace
+
+TForm::Native::Native(TForm &owner, std::u16string_view name)
+    : TWinControl::Native(owner, nullptr, formClass(name).c_str(), FormStyle, FormExStyle, nullptr)
+    , Form(owner)
+{ }
+
+TForm::TForm(std::u16string_view name)
+    : TWinControl(nullptr, std::make_unique<Native>(*this, name))
+{
+    SetName(name);
 }
 
 void TForm::SetCaption(std::u16string_view caption)
 {
-    SetText(caption);
+    NativePart().SetText(caption);
 }
 
 void TForm::SetClientSize(TSize size)
@@ -84,12 +83,13 @@ void TForm::SetClientSize(TSize size)
     RECT outer { 0, 0, size.Width, size.Height };
     // The frame the window has at its monitor's resolution, once it is made.
     const auto adjustForDpi = user32().adjustForDpi;
-    const UINT frameDpi = HasWindow() && dpiForWindow() ? dpiForWindow()(Window()) : 0;
+    const HWND window = NativePart().Window();
+    const UINT frameDpi = window && dpiForWindow() ? dpiForWindow()(window) : 0;
     if (frameDpi && adjustForDpi)
         adjustForDpi(&outer, FormStyle, FALSE, FormExStyle, frameDpi);
     else
         AdjustWindowRectEx(&outer, FormStyle, FALSE, FormExStyle);
-    TBounds bounds = Bounds();
+    TBounds bounds = NativePart().Bounds();
     bounds.Width = outer.right - outer.left;
     bounds.Height = outer.bottom - outer.top;
     SetBounds(bounds);
@@ -97,7 +97,7 @@ void TForm::SetClientSize(TSize size)
 
 void TForm::SetPosition(TPoint position)
 {
-    TBounds bounds = Bounds();
+    TBounds bounds = NativePart().Bounds();
     const RECT wanted { position.X, position.Y, position.X + bounds.Width,
         position.Y + bounds.Height };
     MONITORINFO monitor {};
@@ -113,19 +113,14 @@ void TForm::SetPosition(TPoint position)
     SetBounds(bounds);
 }
 
-void TForm::changeResolution(int pixelsPerInch, TPoint position)
+void TForm::MakeWindow()
 {
-    ResolutionChanged(pixelsPerInch);
-    SetPosition(position);
+    NativePart().MakeWindow();
 }
 
-void TForm::ChildrenMade()
+TWindowHandle TForm::Handle() const
 {
-    applyTabOrder();
-    // Made on a monitor of another resolution than the system's.
-    const int pixelsPerInch = dpiForWindow() ? static_cast<int>(dpiForWindow()(Window())) : 0;
-    if (pixelsPerInch > 0 && pixelsPerInch != PixelsPerInch())
-        changeResolution(pixelsPerInch, { Bounds().Left, Bounds().Top });
+    return reinterpret_cast<TWindowHandle>(NativePart().Window());
 }
 
 // The dialog manager goes through the children of each window in their order (the Z order),
@@ -133,28 +128,9 @@ void TForm::ChildrenMade()
 // control marked as its start to the next one so marked.
 void TForm::SetTabOrder(const std::vector<TWinControl *> &controls)
 {
-    m_native->tabOrder = controls;
-    m_native->firstControl = m_native->tabOrder.empty() ? nullptr : m_native->tabOrder.front();
-    if (HasWindow())
-        applyTabOrder();
-}
-
-void TForm::applyTabOrder()
-{
-    TWinControl *previous = nullptr;
-    for (TWinControl *control : m_native->tabOrder) {
-        const HWND window = control->Window();
-        const bool sameParent = previous && GetParent(previous->Window()) == GetParent(window);
-        // Windows made in this order already stand in it; each change is a trip to the server.
-        if (sameParent && GetWindow(previous->Window(), GW_HWNDNEXT) != window)
-            SetWindowPos(
-                window, previous->Window(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        const LONG_PTR wanted = (sameParent ? style & ~WS_GROUP : style | WS_GROUP) | WS_TABSTOP;
-        if (wanted != style)
-            SetWindowLongPtrW(window, GWL_STYLE, wanted);
-        previous = control;
-    }
+    nativeOf(*this).TabOrder = controls;
+    if (NativePart().Window())
+        nativeOf(*this).ApplyTabOrder();
 }
 
 int TForm::PixelsPerInch()
@@ -176,29 +152,59 @@ int TForm::TextHeight(const TFontSpec &font)
     return extent.cy;
 }
 
-TWindowHandle TForm::Handle() const
+void TForm::Native::ChangeResolution(int pixelsPerInch, TPoint position)
 {
-    return reinterpret_cast<TWindowHandle>(Window());
+    Form.ResolutionChanged(pixelsPerInch);
+    Form.SetPosition(position);
 }
 
-void TForm::keepFocus(HWND window)
+void TForm::Native::ChildrenMade()
+{
+    ApplyTabOrder();
+    // Made on a monitor of another resolution than the system's.
+    const int pixelsPerInch = dpiForWindow() ? static_cast<int>(dpiForWindow()(Window())) : 0;
+    if (pixelsPerInch > 0 && pixelsPerInch != PixelsPerInch())
+        ChangeResolution(pixelsPerInch, { Bounds().Left, Bounds().Top });
+}
+
+// Only windows already made are ordered; the form makes them all before it orders them.
+void TForm::Native::ApplyTabOrder()
+{
+    HWND previous = nullptr;
+    for (TWinControl *control : TabOrder) {
+        const HWND window = WindowOf(control);
+        if (!window)
+            continue;
+        const bool sameParent = previous && GetParent(previous) == GetParent(window);
+        // Windows made in this order already stand in it; each change is a trip to the server.
+        if (sameParent && GetWindow(previous, GW_HWNDNEXT) != window)
+            SetWindowPos(window, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        const LONG_PTR wanted = (sameParent ? style & ~WS_GROUP : style | WS_GROUP) | WS_TABSTOP;
+        if (wanted != style)
+            SetWindowLongPtrW(window, GWL_STYLE, wanted);
+        previous = window;
+    }
+}
+
+void TForm::Native::keepFocus(HWND window)
 {
     if (window && IsChild(Window(), window))
-        m_native->lastFocus = window;
+        m_lastFocus = window;
 }
 
-void TForm::focusWhereItWas()
+void TForm::Native::focusWhereItWas()
 {
-    HWND target = m_native->lastFocus;
+    HWND target = m_lastFocus;
     if (!target || !IsWindow(target) || !IsChild(Window(), target) || !IsWindowVisible(target)
         || !IsWindowEnabled(target))
-        target = m_native->firstControl ? m_native->firstControl->Window()
-                                        : GetNextDlgTabItem(Window(), nullptr, FALSE);
+        target = !TabOrder.empty() ? WindowOf(TabOrder.front())
+                                   : GetNextDlgTabItem(Window(), nullptr, FALSE);
     if (target)
         SetFocus(target);
 }
 
-LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TForm::Native::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ACTIVATE:
@@ -212,7 +218,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // Minimising takes the focus from the control before the window hears of it.
         if ((wParam & 0xFFF0) == SC_MINIMIZE)
             keepFocus(GetFocus());
-        return TWinControl::WindowProc(message, wParam, lParam);
+        return TWinControl::Native::WindowProc(message, wParam, lParam);
     case WM_SETFOCUS:
         // The control that gave the focus to the window itself, as minimising does, had it last.
         keepFocus(reinterpret_cast<HWND>(wParam));
@@ -223,7 +229,7 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DPICHANGED: {
         // Laid out anew for the monitor's resolution, at the place the system suggests.
         const auto *suggested = reinterpret_cast<const RECT *>(lParam);
-        changeResolution(HIWORD(wParam), { suggested->left, suggested->top });
+        ChangeResolution(HIWORD(wParam), { suggested->left, suggested->top });
         return 0;
     }
     case WM_NEXTDLGCTL: {
@@ -236,10 +242,10 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_CLOSE:
         ShowWindow(Window(), SW_HIDE);
-        if (m_native->onClose)
-            m_native->onClose();
+        if (OnClose)
+            OnClose();
         return 0;
     default:
-        return TWinControl::WindowProc(message, wParam, lParam);
+        return TWinControl::Native::WindowProc(message, wParam, lParam);
     }
 }

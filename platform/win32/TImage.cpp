@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TImage.h"
 
+#include "ControlAccessible.h"
+#include "ControlNative.h"
+#include "NativeAccess.h"
+#include "NativeText.h"
 #include "ScopedGdi.h"
 #include "core/Geometry.h"
 
@@ -20,39 +24,91 @@ BITMAPINFO topDownInfo(int width, int height, WORD bits)
     return info;
 }
 
+// No background of its own: what the picture leaves free shows the parent's.
+const wchar_t *imageClass()
+{
+    TWinControl::Native::RegisterWindowClass(L"TImage", nullptr);
+    return L"TImage";
+}
+
+} // namespace
+
+// The box's window, which paints the picture as it was stretched for it.
+struct TImage::Native : TWinControl::Native
+{
+    Native(TImage &owner, TWinControl *parent)
+        : TWinControl::Native(
+            owner, parent, imageClass(), WS_CHILD | WS_VISIBLE | WS_GROUP, 0, parent)
+        , Image(owner)
+    { }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Drops the picture as it was shown.
+    void Forget();
+
+    TImage &Image;
+    // In 32-bit pixels (blue, green, red, unused), top row first; empty before the first paint.
+    std::vector<std::uint32_t> Shown;
+    TSize ShownSize;
+
+private:
+    void makeShown();
+    void paint(HDC dc);
+    void eraseBeside(HDC dc);
+};
+
+namespace {
+
+TImage::Native &nativeOf(const TImage &image)
+{
+    return static_cast<TImage::Native &>(image.NativePart());
+}
+
 } // namespace
 
 TImage::TImage(TWinControl *parent)
-    : TWinControl(parent)
-{
-    // No background of its own: what the picture leaves free shows the parent's.
-    RegisterWindowClass(L"TImage", nullptr);
-    DefineWindow(L"TImage", WS_CHILD | WS_VISIBLE | WS_GROUP, 0, parent);
-}
+    : TWinControl(parent, std::make_unique<Native>(*this, parent))
+{ }
 
 TJPEGImage &TImage::Picture()
 {
-    m_shown.clear();
-    m_shownSize = {};
-    if (HasWindow())
-        InvalidateRect(Window(), nullptr, TRUE);
+    nativeOf(*this).Forget();
     return m_picture;
 }
 
-void TImage::makeShown()
+void TImage::Native::Forget()
 {
-    m_shown.clear();
-    m_shownSize = {};
-    if (m_picture.Empty())
+    Shown.clear();
+    ShownSize = {};
+    if (Window())
+        InvalidateRect(Window(), nullptr, TRUE);
+}
+
+const std::vector<std::uint32_t> &ShownPixels(const TImage &image)
+{
+    return nativeOf(image).Shown;
+}
+
+TSize ShownSize(const TImage &image)
+{
+    return nativeOf(image).ShownSize;
+}
+
+void TImage::Native::makeShown()
+{
+    TJPEGImage &picture = Image.m_picture;
+    Shown.clear();
+    ShownSize = {};
+    if (picture.Empty())
         return;
     RECT client {};
     GetClientRect(Window(), &client);
-    const TBounds place = ProportionalRect(
-        { m_picture.Width(), m_picture.Height() }, { client.right, client.bottom });
+    const TBounds place
+        = ProportionalRect({ picture.Width(), picture.Height() }, { client.right, client.bottom });
     if (place.Width <= 0 || place.Height <= 0)
         return;
     // The picture is decoded here, the first time it is shown.
-    const TJPEGImage::TBitmap &bitmap = m_picture.Bitmap();
+    const TDibPixels &bitmap = BitmapOf(picture);
     if (bitmap.Null())
         return;
 
@@ -73,36 +129,36 @@ void TImage::makeShown()
         StretchDIBits(memory.Get(), 0, 0, place.Width, place.Height, 0, 0, bitmap.Width,
             bitmap.Height, bitmap.Pixels.data(), &pictureInfo, DIB_RGB_COLORS, SRCCOPY);
         GdiFlush();
-        m_shown.resize(
+        Shown.resize(
             static_cast<std::size_t>(place.Width) * static_cast<std::size_t>(place.Height));
-        std::memcpy(m_shown.data(), bits, m_shown.size() * sizeof(std::uint32_t));
-        m_shownSize = { place.Width, place.Height };
+        std::memcpy(Shown.data(), bits, Shown.size() * sizeof(std::uint32_t));
+        ShownSize = { place.Width, place.Height };
     }
     // The compressed bytes stay where they are; the full-size pixels are not needed again.
-    m_picture.Dormant();
+    picture.Dormant();
 }
 
-void TImage::paint(HDC dc)
+void TImage::Native::paint(HDC dc)
 {
-    if (m_shown.empty())
+    if (Shown.empty())
         makeShown();
-    if (m_shown.empty())
+    if (Shown.empty())
         return;
-    const BITMAPINFO info = topDownInfo(m_shownSize.Width, m_shownSize.Height, 32);
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(m_shownSize.Width),
-        static_cast<DWORD>(m_shownSize.Height), 0, 0, 0, static_cast<UINT>(m_shownSize.Height),
-        m_shown.data(), &info, DIB_RGB_COLORS);
+    const BITMAPINFO info = topDownInfo(ShownSize.Width, ShownSize.Height, 32);
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(ShownSize.Width),
+        static_cast<DWORD>(ShownSize.Height), 0, 0, 0, static_cast<UINT>(ShownSize.Height),
+        Shown.data(), &info, DIB_RGB_COLORS);
 }
 
 // The part of the box beside and below the picture, in the parent's own background.
-void TImage::eraseBeside(HDC dc)
+void TImage::Native::eraseBeside(HDC dc)
 {
+    const TJPEGImage &picture = Image.m_picture;
     RECT client {};
     GetClientRect(Window(), &client);
-    const TBounds place = m_picture.Empty()
+    const TBounds place = picture.Empty()
         ? TBounds {}
-        : ProportionalRect(
-            { m_picture.Width(), m_picture.Height() }, { client.right, client.bottom });
+        : ProportionalRect({ picture.Width(), picture.Height() }, { client.right, client.bottom });
     const auto brush
         = reinterpret_cast<HBRUSH>(GetClassLongPtrW(GetParent(Window()), GCLP_HBRBACKGROUND));
     if (!brush)
@@ -113,7 +169,7 @@ void TImage::eraseBeside(HDC dc)
     FillRect(dc, &below, brush);
 }
 
-LRESULT TImage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TImage::Native::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ERASEBKGND:
@@ -127,11 +183,17 @@ LRESULT TImage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SIZE:
-        m_shown.clear();
-        m_shownSize = {};
-        InvalidateRect(Window(), nullptr, TRUE);
+        Forget();
         return 0;
+    case WM_GETOBJECT:
+        // A graphic with the name and description the program gave it; it takes no focus.
+        if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+            if (const LRESULT answer = ControlAccessible::Answer(Window(), wParam,
+                    { ROLE_SYSTEM_GRAPHIC, {}, Wide(AccessibleDescription), false }))
+                return answer;
+        }
+        return TWinControl::Native::WindowProc(message, wParam, lParam);
     default:
-        return TWinControl::WindowProc(message, wParam, lParam);
+        return TWinControl::Native::WindowProc(message, wParam, lParam);
     }
 }

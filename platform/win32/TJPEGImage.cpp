@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TJPEGImage.h"
 
+#include "NativeAccess.h"
+
 #include <climits>
 #include <cstring>
 #include <string>
@@ -126,58 +128,59 @@ bool decodesFromItsOwnData(const char *data, std::size_t size,
 
 } // namespace
 
-void TJPEGImage::clear()
+struct TJPEGImage::Native
 {
-    m_data = nullptr;
-    m_dataSize = 0;
-    m_width = 0;
-    m_height = 0;
-    m_bitmap = TBitmap();
-}
+    // Decodes the picture's pixels on the first call.
+    static const TDibPixels &Bitmap(TJPEGImage &picture);
 
-void TJPEGImage::LoadFromMemory(const char *data, std::int64_t size)
+    TDibPixels bitmap;
+};
+
+TJPEGImage::TJPEGImage()
+    : m_native(std::make_unique<Native>())
+{ }
+
+TJPEGImage::~TJPEGImage() = default;
+
+bool TJPEGImage::readSize(const char *data, std::int64_t size, int &width, int &height)
 {
-    clear();
-    if (data == nullptr || size <= 0 || size > INT_MAX)
-        return;
-    int width = 0;
-    int height = 0;
     int components = 0;
-    if (!segmentsAreWhole(data, size, true, nullptr)
-        || !stbi_info_from_memory(
-            bytesOf(data), static_cast<int>(size), &width, &height, &components)
-        || width <= 0 || height <= 0)
-        return;
-    m_data = data;
-    m_dataSize = size;
-    m_width = width;
-    m_height = height;
+    return size <= INT_MAX && segmentsAreWhole(data, size, true, nullptr)
+        && stbi_info_from_memory(
+            bytesOf(data), static_cast<int>(size), &width, &height, &components);
 }
 
-const TJPEGImage::TBitmap &TJPEGImage::Bitmap()
+const TDibPixels &BitmapOf(TJPEGImage &picture)
 {
-    if (Decoded() || Empty())
-        return m_bitmap;
+    return TJPEGImage::Native::Bitmap(picture);
+}
+
+const TDibPixels &TJPEGImage::Native::Bitmap(TJPEGImage &picture)
+{
+    TDibPixels &kept = picture.m_native->bitmap;
+    if (picture.Decoded() || picture.Empty())
+        return kept;
 
     int width = 0;
     int height = 0;
-    const auto size = static_cast<std::size_t>(m_dataSize);
+    const char *const data = picture.m_data;
+    const auto size = static_cast<std::size_t>(picture.m_dataSize);
     std::vector<std::size_t> scanEnds;
-    stbi_uc *rgb = segmentsAreWhole(m_data, m_dataSize, false, &scanEnds)
-        ? decoded(m_data, size, width, height)
+    stbi_uc *rgb = segmentsAreWhole(data, picture.m_dataSize, false, &scanEnds)
+        ? decoded(data, size, width, height)
         : nullptr;
-    if (rgb && !decodesFromItsOwnData(m_data, size, scanEnds, rgb, width, height)) {
+    if (rgb && !decodesFromItsOwnData(data, size, scanEnds, rgb, width, height)) {
         stbi_image_free(rgb);
         rgb = nullptr;
     }
-    if (rgb == nullptr || width != m_width || height != m_height) {
+    if (rgb == nullptr || width != picture.m_width || height != picture.m_height) {
         // A corrupt picture is shown as no picture, and not decoded again.
         stbi_image_free(rgb);
-        clear();
-        return m_bitmap;
+        picture.clear();
+        return kept;
     }
 
-    TBitmap bitmap;
+    TDibPixels bitmap;
     bitmap.Width = width;
     bitmap.Height = height;
     const int stride = bitmap.BytesPerLine();
@@ -192,16 +195,16 @@ const TJPEGImage::TBitmap &TJPEGImage::Bitmap()
         }
     }
     stbi_image_free(rgb);
-    m_bitmap = std::move(bitmap);
-    return m_bitmap;
+    kept = std::move(bitmap);
+    return kept;
 }
 
 bool TJPEGImage::Decoded() const
 {
-    return !m_bitmap.Null();
+    return !m_native->bitmap.Null();
 }
 
 void TJPEGImage::Dormant()
 {
-    m_bitmap = TBitmap();
+    m_native->bitmap = TDibPixels();
 }

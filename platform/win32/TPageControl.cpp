@@ -1,76 +1,106 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TPageControl.h"
-
+#include "ControlAccessible.h"
+#include "ControlNative.h"
 #include "NativeText.h"
 #include "platform/TTabSheet.h"
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
-struct TPageControl::Native
-{
-    std::vector<TTabSheet *> pages;
-    std::vector<std::wstring> captions;
-};
+namespace {
 
-TPageControl::TPageControl(TWinControl *parent)
-    : TWinControl(parent)
-    , m_native(std::make_unique<Native>())
+// The system's tab control class, registered once.
+const wchar_t *tabControlClass()
 {
     static const bool registered = [] {
         INITCOMMONCONTROLSEX controls { sizeof controls, ICC_TAB_CLASSES };
         return InitCommonControlsEx(&controls) != FALSE;
     }();
     static_cast<void>(registered);
-    // The pages above it are not painted over.
-    DefineWindow(WC_TABCONTROLW, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent);
+    return WC_TABCONTROLW;
 }
 
-TPageControl::~TPageControl() = default;
-
-int TPageControl::PageCount() const
+std::wstring selectedTabText(HWND tabs)
 {
-    return static_cast<int>(m_native->pages.size());
+    const auto selected = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
+    if (selected < 0)
+        return {};
+    wchar_t text[256] = {};
+    TCITEMW item {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(
+            tabs, TCM_GETITEMW, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&item))
+        || !item.pszText)
+        return {};
+    return item.pszText;
 }
 
-TTabSheet *TPageControl::Page(int index) const
+// The tab list has no text of its own to be read: without a name given to it, it is named by
+// its selected tab, as on Linux.
+LRESULT CALLBACK tabsProc(
+    HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
-    return m_native->pages.at(static_cast<std::size_t>(index));
+    if (message == WM_GETOBJECT && static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        std::wstring name
+            = GetWindowTextLengthW(window) > 0 ? std::wstring() : selectedTabText(window);
+        if (const LRESULT answer = ControlAccessible::Answer(
+                window, wParam, { ROLE_SYSTEM_PAGETABLIST, std::move(name), {}, true }))
+            return answer;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
-TTabSheet *TPageControl::ActivePage() const
+} // namespace
+
+// The pages above it are not painted over.
+TPageControl::Native::Native(TPageControl &owner, TWinControl *parent)
+    : TWinControl::Native(owner, parent, tabControlClass(),
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS, 0, parent)
+{ }
+
+TPageControl::Native::~Native()
 {
-    return m_native->pages.empty() ? nullptr : m_native->pages.front();
+    if (Window())
+        RemoveWindowSubclass(Window(), tabsProc, 0);
 }
 
-void TPageControl::AddPage(TTabSheet *page, std::u16string_view caption)
+TPageControl::TPageControl(TWinControl *parent)
+    : TWinControl(parent, std::make_unique<Native>(*this, parent))
+{ }
+
+void TPageControl::Native::AddPage(TTabSheet *page, std::u16string_view caption)
 {
-    m_native->pages.push_back(page);
-    m_native->captions.push_back(Wide(caption));
-    if (HasWindow()) {
-        insertTab(m_native->pages.size() - 1);
+    m_pages.push_back(page);
+    m_captions.push_back(Wide(caption));
+    if (Window()) {
+        insertTab(m_pages.size() - 1);
         placePages();
     }
 }
 
-void TPageControl::insertTab(std::size_t index)
+void TPageControl::Native::insertTab(std::size_t index)
 {
     TCITEMW item {};
     item.mask = TCIF_TEXT;
-    item.pszText = m_native->captions.at(index).data();
+    item.pszText = m_captions.at(index).data();
     SendMessageW(Window(), TCM_INSERTITEMW, index, reinterpret_cast<LPARAM>(&item));
 }
 
-void TPageControl::WindowMade()
+void TPageControl::Native::WindowMade()
 {
-    for (std::size_t index = 0; index < m_native->pages.size(); ++index)
+    SetWindowSubclass(Window(), tabsProc, 0, 0);
+    for (std::size_t index = 0; index < m_pages.size(); ++index)
         insertTab(index);
     placePages();
 }
 
-RECT TPageControl::PageArea() const
+RECT TPageControl::Native::PageArea() const
 {
     RECT area {};
     GetClientRect(Window(), &area);
@@ -80,9 +110,9 @@ RECT TPageControl::PageArea() const
     return area;
 }
 
-void TPageControl::placePages()
+void TPageControl::Native::placePages()
 {
     const RECT area = PageArea();
-    for (TTabSheet *page : m_native->pages)
+    for (TTabSheet *page : m_pages)
         page->SetBounds({ area.left, area.top, area.right - area.left, area.bottom - area.top });
 }

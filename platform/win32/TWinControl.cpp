@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TWinControl.h"
-
+#include "ControlNative.h"
 #include "EventErrors.h"
+#include "NativeAccess.h"
 #include "NativeText.h"
-#include "ScopedGdi.h"
 #include "core/Exception.h"
 
-#include <algorithm>
 #include <exception>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
-// The window property that leads from a window to its control.
+// The window property that leads from a window to its control's native part.
 constexpr const wchar_t *ControlProperty = L"Qorvane.TWinControl";
+
+TWinControl::Native *nativeOf(HWND window)
+{
+    return window ? static_cast<TWinControl::Native *>(GetPropW(window, ControlProperty)) : nullptr;
+}
 
 } // namespace
 
@@ -25,57 +27,44 @@ HFONT CreateFontFrom(const TFontSpec &font)
         DEFAULT_PITCH | FF_DONTCARE, Wide(font.Name).c_str());
 }
 
-struct TWinControl::Native
-{
-    std::vector<TWinControl *> children;
-    // What the window is made with.
-    std::wstring className;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    TWinControl *windowParent = nullptr;
-    std::wstring text;
-    bool defined = false;
-    TGdiObject<HFONT> ownFont;
-};
+TWinControl::Native::Native(TWinControl &owner, TWinControl *parent, const wchar_t *className,
+    DWORD style, DWORD exStyle, TWinControl *windowParent, std::u16string_view text)
+    : Owner(owner)
+    , m_font(parent ? parent->NativePart().m_font : nullptr)
+    , m_className(className)
+    , m_style(style)
+    , m_exStyle(exStyle)
+    , m_windowParent(windowParent)
+    , m_text(Wide(text))
+{ }
 
-TWinControl::TWinControl(TWinControl *parent)
-    : m_parent(parent)
-    , m_native(std::make_unique<Native>())
+void TWinControl::NativeDeleter::operator()(Native *native) const
 {
-    if (m_parent) {
-        m_parent->m_native->children.push_back(this);
-        m_font = m_parent->m_font;
-    }
+    delete native;
 }
 
-TWinControl::~TWinControl()
+TWinControl::Native::~Native()
 {
-    // Children first, newest first; then the window, whose messages no longer reach the
-    // half-destroyed control.
-    const std::vector<TWinControl *> children = std::move(m_native->children);
-    m_native->children.clear();
-    for (auto child = children.rbegin(); child != children.rend(); ++child)
-        delete *child;
-    if (m_parent)
-        std::erase(m_parent->m_native->children, this);
+    // The window's last messages no longer reach the half-destroyed control.
     if (m_window && IsWindow(m_window)) {
         RemovePropW(m_window, ControlProperty);
         DestroyWindow(m_window);
     }
 }
 
-TWinControl *TWinControl::FromWindow(HWND window)
+TWinControl *TWinControl::Native::FromWindow(HWND window)
 {
-    return window ? static_cast<TWinControl *>(GetPropW(window, ControlProperty)) : nullptr;
+    Native *native = nativeOf(window);
+    return native ? &native->Owner : nullptr;
 }
 
-void TWinControl::attach(HWND window)
+void TWinControl::Native::attach(HWND window)
 {
     m_window = window;
     SetPropW(window, ControlProperty, this);
 }
 
-void TWinControl::RegisterWindowClass(
+void TWinControl::Native::RegisterWindowClass(
     const wchar_t *className, HBRUSH background, HICON icon, HICON smallIcon)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -86,7 +75,7 @@ void TWinControl::RegisterWindowClass(
     WNDCLASSEXW windowClass {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_DBLCLKS;
-    windowClass.lpfnWndProc = StaticWindowProc;
+    windowClass.lpfnWndProc = staticWindowProc;
     windowClass.hInstance = instance;
     windowClass.hIcon = icon;
     windowClass.hIconSm = smallIcon;
@@ -96,101 +85,90 @@ void TWinControl::RegisterWindowClass(
     RegisterClassExW(&windowClass);
 }
 
-void TWinControl::DefineWindow(const wchar_t *className, DWORD style, DWORD exStyle,
-    TWinControl *windowParent, std::u16string_view text)
+void TWinControl::Native::MakeWindow()
 {
-    Native &native = *m_native;
-    native.className = className;
-    native.style = style;
-    native.exStyle = exStyle;
-    native.windowParent = windowParent;
-    native.text = Wide(text);
-    native.defined = true;
-}
-
-HWND TWinControl::Window() const
-{
-    if (!m_window && m_native->defined)
-        const_cast<TWinControl *>(this)->MakeWindow();
-    return m_window;
-}
-
-void TWinControl::MakeWindow()
-{
-    Native &native = *m_native;
-    const bool making = !m_window && native.defined;
+    const bool making = !m_window && m_defined;
     if (making) {
-        const HWND parentWindow = native.windowParent ? native.windowParent->Window() : nullptr;
-        // Making the parent's window made this one too.
-        if (m_window)
-            return;
-        const HWND window = CreateWindowExW(native.exStyle, native.className.c_str(),
-            native.text.c_str(), native.style, m_bounds.Left, m_bounds.Top, m_bounds.Width,
-            m_bounds.Height, parentWindow, nullptr, GetModuleHandleW(nullptr), this);
+        Native *parent = m_windowParent ? m_windowParent->m_native.get() : nullptr;
+        // The parent's window first, which makes this one too.
+        if (parent && !parent->m_window) {
+            parent->MakeWindow();
+            if (m_window)
+                return;
+        }
+        const HWND window = CreateWindowExW(m_exStyle, m_className.c_str(), m_text.c_str(), m_style,
+            m_bounds.Left, m_bounds.Top, m_bounds.Width, m_bounds.Height,
+            parent ? parent->m_window : nullptr, nullptr, GetModuleHandleW(nullptr), this);
         if (window == nullptr)
             throw EWindowHandleError();
         // A window of the program's own class was attached while it was being made.
         if (m_window != window)
             attach(window);
-        // The definition is kept only until then: a destroyed window is not made again.
-        native.defined = false;
+        m_defined = false;
         if (m_font)
             SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
         WindowMade();
     }
-    for (TWinControl *child : std::vector<TWinControl *>(native.children))
-        child->MakeWindow();
+    for (TWinControl *child : std::vector<TWinControl *>(Owner.m_children))
+        child->m_native->MakeWindow();
     if (making)
         ChildrenMade();
 }
 
-void TWinControl::SetText(std::u16string_view text)
+void TWinControl::Native::SetText(std::u16string_view text)
 {
-    m_native->text = Wide(text);
+    m_text = Wide(text);
     if (m_window)
-        SetWindowTextW(m_window, m_native->text.c_str());
+        SetWindowTextW(m_window, m_text.c_str());
 }
 
-LRESULT CALLBACK TWinControl::StaticWindowProc(
+LRESULT CALLBACK TWinControl::Native::staticWindowProc(
     HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
         const auto *create = reinterpret_cast<const CREATESTRUCTW *>(lParam);
-        if (auto *control = static_cast<TWinControl *>(create->lpCreateParams))
-            control->attach(window);
+        if (auto *native = static_cast<Native *>(create->lpCreateParams))
+            native->attach(window);
     }
-    TWinControl *control = FromWindow(window);
-    if (control == nullptr)
+    Native *native = nativeOf(window);
+    if (native == nullptr)
         return DefWindowProcW(window, message, wParam, lParam);
 
     LRESULT result = 0;
     // No exception may travel through the system's dispatch of a message.
     try {
-        result = control->WindowProc(message, wParam, lParam);
+        result = native->WindowProc(message, wParam, lParam);
     } catch (...) {
         ReportEventError(std::current_exception());
     }
     if (message == WM_NCDESTROY) {
         RemovePropW(window, ControlProperty);
-        control->m_window = nullptr;
+        native->m_window = nullptr;
     }
     return result;
 }
 
-LRESULT TWinControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT TWinControl::Native::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // A child's notification goes to the child's control, such as a button's click to its
     // handler; so does a click the dialog manager makes for the focused button.
     if (message == WM_COMMAND && lParam != 0) {
-        if (TWinControl *control = FromWindow(reinterpret_cast<HWND>(lParam))) {
-            control->Notified(HIWORD(wParam));
+        if (Native *child = nativeOf(reinterpret_cast<HWND>(lParam))) {
+            child->Notified(HIWORD(wParam));
             return 0;
         }
+    }
+    // The system tells only top-level windows that its colours or settings changed, as at a
+    // switch to high contrast; the common controls inside hear of it from their parent.
+    if (message == WM_SYSCOLORCHANGE || message == WM_SETTINGCHANGE) {
+        for (HWND child = GetWindow(m_window, GW_CHILD); child;
+             child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, message, wParam, lParam);
     }
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-void TWinControl::SetBounds(const TBounds &b)
+void TWinControl::Native::SetBounds(const TBounds &b)
 {
     m_bounds = b;
     if (!m_window)
@@ -200,22 +178,22 @@ void TWinControl::SetBounds(const TBounds &b)
     BoundsChanged();
 }
 
-void TWinControl::SetFont(const TFontSpec &font)
+void TWinControl::Native::SetFont(const TFontSpec &font)
 {
     // The old font goes once nobody uses it any more.
     TGdiObject<HFONT> own(CreateFontFrom(font));
-    std::swap(m_native->ownFont, own);
-    useFont(m_native->ownFont.Get());
+    std::swap(m_ownFont, own);
+    useFont(m_ownFont.Get());
 }
 
-void TWinControl::useFont(HFONT font)
+void TWinControl::Native::useFont(HFONT font)
 {
     m_font = font;
     if (m_window)
         SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    for (TWinControl *child : m_native->children) {
-        if (!child->m_native->ownFont)
-            child->useFont(font);
+    for (TWinControl *child : Owner.m_children) {
+        if (!child->m_native->m_ownFont)
+            child->m_native->useFont(font);
     }
     if (m_window)
         FontChanged();
@@ -226,13 +204,43 @@ void TWinControl::SetName(std::u16string_view name)
     m_name = name;
 }
 
+void TWinControl::SetBounds(const TBounds &bounds)
+{
+    m_native->SetBounds(bounds);
+}
+
+void TWinControl::SetFont(const TFontSpec &font)
+{
+    m_native->SetFont(font);
+}
+
 void TWinControl::SetAccessibleName(std::u16string_view text)
 {
-    if (!ShowsText())
-        SetText(text);
+    if (!m_native->ShowsText())
+        m_native->SetText(text);
 }
 
 void TWinControl::SetAccessibleDescription(std::u16string_view text)
 {
-    m_description = text;
+    m_native->AccessibleDescription = text;
+}
+
+HWND WindowOf(const TWinControl *control)
+{
+    return control ? control->NativePart().Window() : nullptr;
+}
+
+TWinControl *ControlOf(HWND window)
+{
+    return TWinControl::Native::FromWindow(window);
+}
+
+HFONT FontOf(const TWinControl *control)
+{
+    return control ? control->NativePart().Font() : nullptr;
+}
+
+const std::u16string &AccessibleDescriptionOf(const TWinControl &control)
+{
+    return control.NativePart().AccessibleDescription;
 }

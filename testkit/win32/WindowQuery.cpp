@@ -5,32 +5,14 @@
 // with the window's client area in screen coordinates and its style in hexadecimal. Exits with 1
 // when there is no such window. A query of the real windows for the tests that drive a program
 // from outside, as a user would, with the mouse and keyboard of the X server.
+#include "WindowText.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string toUtf8(const std::wstring &text)
-{
-    const int size = WideCharToMultiByte(
-        CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::string::size_type>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
-            size, nullptr, nullptr);
-    return utf8;
-}
-
-std::wstring textOf(HWND window)
-{
-    std::wstring text(
-        static_cast<std::wstring::size_type>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::wstring::size_type>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
 
 std::string describe(HWND window)
 {

@@ -5,7 +5,8 @@
 // org.freedesktop.Application.Open when the session bus starts it (--dbus NAME). It shows a
 // window titled "Activating handler" and appends to LOG, one line each: "pid PID", what it was
 // given ("token T startup-id S", empty words when missing), and "asked" once the compositor has
-// had its window mapped and its activation request, if it made one.
+// had its window mapped and its activation request, if it made one, and "active" whenever the
+// compositor gives its window the focus.
 //
 //   qorvane_activating_handler LOG [--dbus NAME] [FILE]
 
@@ -16,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QEvent>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
@@ -92,6 +94,14 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        // The compositor gave the window the keyboard focus.
+        if (event->type() == QEvent::WindowActivate)
+            write("active");
+        return QWidget::event(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         if (m_painted)

@@ -3,7 +3,9 @@
 #include "core/Exception.h"
 #include "core/Utf.h"
 #include "platform/TApplication.h"
+#include "platform/qt/NativeAccess.h"
 #include "platform/qt/ResourceIcon.h"
+#include "tests/shared/ApplicationFixture.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -36,39 +38,7 @@ QImage imageOf(const QIcon &icon)
     return icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// Uses the QApplication the test main made, as TApplication is meant to in tests.
-class ApplicationTest : public testing::Test
-{
-protected:
-    int argc = 1;
-    char name[14] = "qorvane_tests";
-    char *argv[2] = { name, nullptr };
-    TApplication application { argc, argv };
-};
-
-// A form whose construction fails on request, as the main window's does when its resources
-// are missing.
-class FailingForm : public TForm
-{
-public:
-    FailingForm()
-        : TForm(u"FailingForm")
-    {
-        new QPushButton(this);
-        if (failNext)
-            throw EResNotFound(u"COVER");
-    }
-
-    static inline bool failNext = true;
-};
-
-class PlainForm : public TForm
-{
-public:
-    PlainForm()
-        : TForm(u"PlainForm")
-    { }
-};
+using ApplicationTest = ApplicationFixture<>;
 
 // What the tests saw of one error box while it was open.
 struct BoxSeen
@@ -205,13 +175,13 @@ TEST_F(ApplicationTest, IconIsTheEmbeddedIconAndEveryWindowCarriesIt)
         sizes.append(reader.read().size());
     } while (reader.jumpToNextImage());
 
-    EXPECT_EQ(application.Icon().availableSizes(), sizes);
+    EXPECT_EQ(IconOf(application).availableSizes(), sizes);
     file.seek(0);
-    EXPECT_EQ(imageOf(application.Icon()),
+    EXPECT_EQ(imageOf(IconOf(application)),
         QImageReader(&file).read().convertToFormat(QImage::Format_ARGB32));
 
     QWidget window;
-    EXPECT_EQ(imageOf(window.windowIcon()), imageOf(application.Icon()));
+    EXPECT_EQ(imageOf(window.windowIcon()), imageOf(IconOf(application)));
 }
 
 TEST_F(ApplicationTest, IconFallsBackToTheGenericIconWhenTheResourceIsMissingOrUnreadable)
@@ -260,7 +230,7 @@ TEST_F(ApplicationTest, FailingFormLeavesTheReferenceEmptyAndTheErrorGoesOn)
     FailingForm *form = nullptr;
     application.CreateForm(form);
     ASSERT_NE(form, nullptr);
-    QWidget *main = form;
+    TForm *main = form;
 
     FailingForm::failNext = true;
     try {
@@ -293,12 +263,12 @@ TEST(ApplicationForms, AreDestroyedWithTheApplicationObjectEvenIfSomeWentFirst)
         TApplication application(argc, argv);
         PlainForm *form = nullptr;
         application.CreateForm(form);
-        kept = form;
+        kept = WidgetOf(form);
         application.CreateForm(form);
-        selfDeleting = form;
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        form->show();
-        form->close();
+        selfDeleting = WidgetOf(form);
+        WidgetOf(form)->setAttribute(Qt::WA_DeleteOnClose);
+        WidgetOf(form)->show();
+        WidgetOf(form)->close();
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(selfDeleting.isNull());
@@ -311,28 +281,29 @@ TEST_F(ApplicationTest, RunShowsTheMainFormNormallyAndReturnsWhenItIsClosed)
 {
     PlainForm *form = nullptr;
     application.CreateForm(form);
-    form->setWindowState(Qt::WindowMinimized);
+    WidgetOf(form)->setWindowState(Qt::WindowMinimized);
     bool shownNormally = false;
-    QTimer::singleShot(0, form, [&] {
-        shownNormally = form->isVisible() && form->windowState() == Qt::WindowNoState;
-        form->close();
+    QTimer::singleShot(0, WidgetOf(form), [&] {
+        shownNormally
+            = WidgetOf(form)->isVisible() && WidgetOf(form)->windowState() == Qt::WindowNoState;
+        WidgetOf(form)->close();
     });
-    QTimer::singleShot(20000, form, [&] {
+    QTimer::singleShot(20000, WidgetOf(form), [&] {
         ADD_FAILURE() << "closing the main form did not end the loop";
         application.Terminate();
     });
     application.Run();
     EXPECT_TRUE(shownNormally);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(WidgetOf(form)->isVisible());
 }
 
 TEST_F(ApplicationTest, TerminateEndsRunWithTheMainFormStillOpen)
 {
     PlainForm *form = nullptr;
     application.CreateForm(form);
-    QTimer::singleShot(0, form, [&] { application.Terminate(); });
+    QTimer::singleShot(0, WidgetOf(form), [&] { application.Terminate(); });
     application.Run();
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(WidgetOf(form)->isVisible());
 }
 
 TEST_F(ApplicationTest, TerminateBeforeRunMakesRunReturnAtOnce)
@@ -341,7 +312,7 @@ TEST_F(ApplicationTest, TerminateBeforeRunMakesRunReturnAtOnce)
     application.CreateForm(form);
     application.Terminate();
     application.Run();
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(WidgetOf(form)->isVisible());
 
     // Later loops, such as an error box's, still run.
     bool ran = false;

@@ -3,6 +3,7 @@
 #include "platform/TImage.h"
 #include "platform/TJPEGImage.h"
 #include "platform/TResourceStream.h"
+#include "platform/qt/NativeAccess.h"
 #include "tests/shared/DamagedPictures.h"
 
 #include <QBuffer>
@@ -82,12 +83,12 @@ TEST(JPEGImage, CoverIsDecodedOnceAndKept)
     TJPEGImage picture;
     picture.LoadFromMemory(cover.constData(), cover.size());
 
-    const QImage &first = picture.Bitmap();
+    const QImage &first = BitmapOf(picture);
     EXPECT_TRUE(picture.Decoded());
     EXPECT_EQ(first.size(), coverSize);
     EXPECT_EQ(first.format(), QImage::Format_RGB888);
     const uchar *pixels = first.constBits();
-    EXPECT_EQ(picture.Bitmap().constBits(), pixels);
+    EXPECT_EQ(BitmapOf(picture).constBits(), pixels);
     EXPECT_FALSE(picture.Empty());
 }
 
@@ -96,13 +97,13 @@ TEST(JPEGImage, DormantPictureLetsItsPixelsGoAndDecodesThemAgain)
     const QByteArray cover = coverBytes();
     TJPEGImage picture;
     picture.LoadFromMemory(cover.constData(), cover.size());
-    const QImage decoded = picture.Bitmap();
+    const QImage decoded = BitmapOf(picture);
 
     picture.Dormant();
     EXPECT_FALSE(picture.Decoded());
     EXPECT_FALSE(picture.Empty());
     EXPECT_EQ(picture.Width(), 261);
-    EXPECT_EQ(picture.Bitmap(), decoded);
+    EXPECT_EQ(BitmapOf(picture), decoded);
     EXPECT_TRUE(picture.Decoded());
 }
 
@@ -113,8 +114,8 @@ TEST(JPEGImage, CoverPixelsMatchAnIndependentDecoder)
     picture.LoadFromMemory(cover.constData(), cover.size());
     const QImage reference = QImage::fromData(cover, "JPG");
     ASSERT_EQ(reference.size(), coverSize);
-    ASSERT_EQ(picture.Bitmap().size(), coverSize);
-    EXPECT_LE(largestDifference(picture.Bitmap(), reference), decoderTolerance);
+    ASSERT_EQ(BitmapOf(picture).size(), coverSize);
+    EXPECT_LE(largestDifference(BitmapOf(picture), reference), decoderTolerance);
 }
 
 // The bytes are decoded where the caller keeps them, when the pixels are first asked for:
@@ -131,7 +132,7 @@ TEST(JPEGImage, DecodesTheCallersBytesInPlace)
     bytes[scan] = '\xFF';
     bytes[scan + 1] = '\xD9';
     ASSERT_EQ(bytes.constData(), before);
-    EXPECT_TRUE(picture.Bitmap().isNull());
+    EXPECT_TRUE(BitmapOf(picture).isNull());
     EXPECT_TRUE(picture.Empty());
 }
 
@@ -152,17 +153,17 @@ TEST_P(DamagedPictureTest, IsShownOnlyWhenItDecodesWhole)
     EXPECT_FALSE(picture.Decoded());
 
     if (c.answer == PictureAnswer::Shown) {
-        EXPECT_EQ(picture.Bitmap().size(), coverSize);
+        EXPECT_EQ(BitmapOf(picture).size(), coverSize);
         EXPECT_TRUE(picture.Decoded());
         EXPECT_FALSE(picture.Empty());
         return;
     }
-    EXPECT_NO_THROW(EXPECT_TRUE(picture.Bitmap().isNull()));
+    EXPECT_NO_THROW(EXPECT_TRUE(BitmapOf(picture).isNull()));
     EXPECT_TRUE(picture.Empty());
     EXPECT_EQ(picture.Width(), 0);
     EXPECT_EQ(picture.Height(), 0);
     EXPECT_FALSE(picture.Decoded());
-    EXPECT_TRUE(picture.Bitmap().isNull());
+    EXPECT_TRUE(BitmapOf(picture).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Image, DamagedPictureTest,
@@ -224,7 +225,7 @@ TEST_P(OtherJpegTest, DecodesLikeAnIndependentDecoder)
     TJPEGImage picture;
     picture.LoadFromMemory(bytes.constData(), bytes.size());
     EXPECT_EQ(QSize(picture.Width(), picture.Height()), c.size);
-    const QImage &bitmap = picture.Bitmap();
+    const QImage &bitmap = BitmapOf(picture);
     ASSERT_EQ(bitmap.size(), c.size);
     EXPECT_EQ(bitmap.format(), QImage::Format_RGB888);
     EXPECT_TRUE(picture.Decoded());
@@ -271,19 +272,22 @@ struct Scene
 {
     explicit Scene(QSize box)
     {
-        QPalette palette = parent.palette();
+        QPalette palette = WidgetOf(&parent)->palette();
         palette.setColor(QPalette::Window, parentColour);
-        parent.setPalette(palette);
-        parent.setAutoFillBackground(true);
-        parent.resize(box + QSize(2 * margin.x(), 2 * margin.y()));
-        image.setGeometry(QRect(margin, box));
+        WidgetOf(&parent)->setPalette(palette);
+        WidgetOf(&parent)->setAutoFillBackground(true);
+        WidgetOf(&parent)->resize(box + QSize(2 * margin.x(), 2 * margin.y()));
+        WidgetOf(&image)->setGeometry(QRect(margin, box));
         // A palette of the image's own, so that any background it filled would show.
-        QPalette own = image.palette();
+        QPalette own = WidgetOf(&image)->palette();
         own.setColor(QPalette::Window, Qt::magenta);
-        image.setPalette(own);
+        WidgetOf(&image)->setPalette(own);
     }
 
-    QImage grab() { return parent.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage grab()
+    {
+        return WidgetOf(&parent)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 
     static constexpr QPoint margin { 24, 16 };
     TForm parent { u"Scene" };
@@ -303,12 +307,12 @@ TEST_P(ImagePaintTest, DrawsThePictureAtTheTopLeftAndLeavesTheRestToTheParent)
         scene.image.Picture().LoadFromMemory(corrupt.constData(), corrupt.size());
 
     const QImage shot = scene.grab();
-    ASSERT_EQ(shot.size(), scene.parent.size());
+    ASSERT_EQ(shot.size(), WidgetOf(&scene.parent)->size());
     const QRect drawn(Scene::margin, c.drawn);
 
     if (!c.drawn.isEmpty()) {
-        const QImage expected = scene.image.Picture().Bitmap().scaled(
-            c.drawn, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage expected = BitmapOf(scene.image.Picture())
+                                    .scaled(c.drawn, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         int mismatches = 0;
         for (int y = 0; y < c.drawn.height(); y += 3) {
             for (int x = 0; x < c.drawn.width(); x += 3) {
@@ -339,13 +343,13 @@ TEST(ImagePaint, PictureIsDecodedAtTheFirstPaintAndOnlyItsShownSizeIsKept)
     const QByteArray cover = coverBytes();
     Scene scene(coverBox);
     scene.image.Picture().LoadFromMemory(cover.constData(), cover.size());
-    scene.parent.ensurePolished();
-    scene.image.ensurePolished();
+    WidgetOf(&scene.parent)->ensurePolished();
+    WidgetOf(&scene.image)->ensurePolished();
     EXPECT_FALSE(scene.image.Picture().Decoded());
 
     scene.grab();
     const TImage &image = scene.image;
-    EXPECT_EQ(image.Shown().size(), QSize(147, 217));
+    EXPECT_EQ(ShownImage(image).size(), QSize(147, 217));
     // Only what the box shows is kept; the full-size pixels went once the picture was made.
     EXPECT_FALSE(image.Picture().Decoded());
     EXPECT_FALSE(image.Picture().Empty());
@@ -359,5 +363,5 @@ TEST(ImagePaint, PictureIsDecodedAtTheFirstPaintAndOnlyItsShownSizeIsKept)
 TEST(ImagePaint, TakesNoKeyboardFocus)
 {
     const TImage image(nullptr);
-    EXPECT_EQ(image.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(WidgetOf(&image)->focusPolicy(), Qt::NoFocus);
 }

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
+#include "platform/qt/NativeAccess.h"
 #include "testkit/XDisplay.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
@@ -124,11 +125,13 @@ TEST(MainWindowInAProcess, ButtonsOpenTheirDocumentsAndErrorsShowInABox)
     QSize clientSize;
     {
         TForm1 layout;
-        layout.show(); // the page control places its page once shown
+        WidgetOf(&layout)->show(); // the page control places its page once shown
         for (const TButton *button :
             { layout.Buttons[0], layout.Buttons[1], layout.Buttons[2], layout.Buttons[3] })
-            buttonCentres.append(button->mapTo(&layout, button->rect().center()));
-        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+            buttonCentres.append(
+                WidgetOf(button)->mapTo(WidgetOf(&layout), WidgetOf(button)->rect().center()));
+        const int t
+            = QFontMetrics(WidgetOf(&layout)->font()).boundingRect(QStringLiteral("0")).height();
         const TSize size = TLayoutScale(t)(Layout::ClientSize);
         clientSize = QSize(size.Width, size.Height);
     }
@@ -502,7 +505,8 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
     QSize clientSize;
     {
         TForm1 layout;
-        const int t = QFontMetrics(layout.font()).boundingRect(QStringLiteral("0")).height();
+        const int t
+            = QFontMetrics(WidgetOf(&layout)->font()).boundingRect(QStringLiteral("0")).height();
         const TSize size = TLayoutScale(t)(Layout::ClientSize);
         clientSize = QSize(size.Width, size.Height);
     }

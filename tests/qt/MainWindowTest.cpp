@@ -6,6 +6,7 @@
 #include "platform/TImage.h"
 #include "platform/TPageControl.h"
 #include "platform/TTabSheet.h"
+#include "platform/qt/NativeAccess.h"
 #include "tests/shared/KeyboardRules.h"
 #include "ui/LayoutScale.h"
 #include "ui/TForm1.h"
@@ -50,9 +51,9 @@ QRect scaled(const QRect &r, int t)
 QWidget *control(TForm1 &form, const char *name)
 {
     const QString objectName = QString::fromLatin1(name);
-    if (form.objectName() == objectName)
-        return &form;
-    return form.findChild<QWidget *>(objectName);
+    if (WidgetOf(&form)->objectName() == objectName)
+        return WidgetOf(&form);
+    return WidgetOf(&form)->findChild<QWidget *>(objectName);
 }
 
 class MainWindowTest : public testing::Test
@@ -61,9 +62,9 @@ protected:
     void SetUp() override
     {
         form = std::make_unique<TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        WidgetOf(form.get())->show();
+        WidgetOf(form.get())->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(form.get())));
     }
 
     TemporaryHome home;
@@ -77,7 +78,7 @@ TEST(MainWindowLayout, ControlsStandWhereDesigned)
 {
     const TemporaryHome home;
     TForm1 form;
-    const int t = textHeight(form.font());
+    const int t = textHeight(WidgetOf(&form)->font());
 
     const struct
     {
@@ -104,39 +105,41 @@ TEST(MainWindowLayout, ControlsStandWhereDesigned)
         EXPECT_EQ(w->font().bold(), c.bold);
     }
     for (TButton *button : { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] }) {
-        EXPECT_EQ(button->parentWidget(), form.TabSheet1);
-        EXPECT_FALSE(button->text().contains(u'&')) << "no accelerator";
+        EXPECT_EQ(WidgetOf(button)->parentWidget(), WidgetOf(form.TabSheet1));
+        EXPECT_FALSE(WidgetOf(button)->text().contains(u'&')) << "no accelerator";
     }
-    EXPECT_EQ(form.Image1->parentWidget(), form.TabSheet1);
-    EXPECT_EQ(form.Image1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(WidgetOf(form.Image1)->parentWidget(), WidgetOf(form.TabSheet1));
+    EXPECT_EQ(WidgetOf(form.Image1)->focusPolicy(), Qt::NoFocus);
 }
 
 TEST(MainWindowLayout, WindowIsFixedSizeWithMinimiseAndCloseOnly)
 {
     const TemporaryHome home;
     TForm1 form;
-    const int t = textHeight(form.font());
-    EXPECT_EQ(form.windowTitle(), u"Qorvane");
-    EXPECT_EQ(form.font().family(), u"MS Sans Serif");
-    EXPECT_EQ(form.font().pixelSize(), 11);
-    EXPECT_EQ(form.size(), QSize(scaled(477, t), scaled(289, t)));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize the window";
-    EXPECT_EQ(form.pos(), QPoint(227, 285));
+    const int t = textHeight(WidgetOf(&form)->font());
+    EXPECT_EQ(WidgetOf(&form)->windowTitle(), u"Qorvane");
+    EXPECT_EQ(WidgetOf(&form)->font().family(), u"MS Sans Serif");
+    EXPECT_EQ(WidgetOf(&form)->font().pixelSize(), 11);
+    EXPECT_EQ(WidgetOf(&form)->size(), QSize(scaled(477, t), scaled(289, t)));
+    EXPECT_EQ(WidgetOf(&form)->minimumSize(), WidgetOf(&form)->maximumSize())
+        << "the user cannot resize the window";
+    EXPECT_EQ(WidgetOf(&form)->pos(), QPoint(227, 285));
 
-    const Qt::WindowFlags flags = form.windowFlags();
+    const Qt::WindowFlags flags = WidgetOf(&form)->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 
-    EXPECT_EQ(form.PageControl1->count(), 1);
-    EXPECT_EQ(form.PageControl1->widget(0), form.TabSheet1);
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
-    EXPECT_EQ(form.PageControl1->tabText(0), u"- 1 -");
-    EXPECT_EQ(form.PageControl1->tabPosition(), QTabWidget::North);
+    EXPECT_EQ(WidgetOf(form.PageControl1)->count(), 1);
+    EXPECT_EQ(WidgetOf(form.PageControl1)->widget(0), WidgetOf(form.TabSheet1));
+    EXPECT_EQ(WidgetOf(form.PageControl1)->currentWidget(), WidgetOf(form.TabSheet1));
+    EXPECT_EQ(WidgetOf(form.PageControl1)->tabText(0), u"- 1 -");
+    EXPECT_EQ(WidgetOf(form.PageControl1)->tabPosition(), QTabWidget::North);
 
-    const QStringList captions = { form.Buttons[0]->text(), form.Buttons[1]->text(),
-        form.Buttons[2]->text(), form.Buttons[3]->text() };
+    const QStringList captions
+        = { WidgetOf(form.Buttons[0])->text(), WidgetOf(form.Buttons[1])->text(),
+              WidgetOf(form.Buttons[2])->text(), WidgetOf(form.Buttons[3])->text() };
     QStringList expected;
     for (const TDocumentEntry &entry : DocumentCatalogue)
         expected.append(qs(entry.ButtonCaption));
@@ -173,25 +176,27 @@ TEST(MainWindowLayout, ScalesWithTheTextHeight)
         ASSERT_NE(t, 13) << "pick a font of another text height";
 
         const TForm1 form(windowFont);
-        EXPECT_EQ(form.size(), QSize(scaled(477, t), scaled(289, t)));
+        EXPECT_EQ(WidgetOf(&form)->size(), QSize(scaled(477, t), scaled(289, t)));
         // Not scaled; moved only as far as keeps the window whole on the screen.
         // Not scaled; moved only as far as keeps the window whole on the screen, or to its
         // top-left corner where it is larger.
-        const QRect area = form.screen()->availableGeometry();
-        if (area.contains(QRect(QPoint(227, 285), form.size()))) {
-            EXPECT_EQ(form.pos(), QPoint(227, 285)) << "the position is not scaled";
-        } else if (form.width() <= area.width() && form.height() <= area.height()) {
-            EXPECT_TRUE(area.contains(form.frameGeometry()));
+        const QRect area = WidgetOf(&form)->screen()->availableGeometry();
+        if (area.contains(QRect(QPoint(227, 285), WidgetOf(&form)->size()))) {
+            EXPECT_EQ(WidgetOf(&form)->pos(), QPoint(227, 285)) << "the position is not scaled";
+        } else if (WidgetOf(&form)->width() <= area.width()
+            && WidgetOf(&form)->height() <= area.height()) {
+            EXPECT_TRUE(area.contains(WidgetOf(&form)->frameGeometry()));
         } else {
-            EXPECT_TRUE(area.contains(form.pos())) << "the top-left corner stays on the screen";
+            EXPECT_TRUE(area.contains(WidgetOf(&form)->pos()))
+                << "the top-left corner stays on the screen";
         }
-        EXPECT_EQ(form.PageControl1->geometry(), scaled(QRect(8, 8, 457, 273), t));
-        EXPECT_EQ(form.Image1->geometry(), scaled(QRect(288, 16, 153, 217), t));
-        EXPECT_EQ(form.Buttons[1]->geometry(), scaled(QRect(8, 64, 257, 25), t));
-        EXPECT_EQ(form.Buttons[3]->geometry(), scaled(QRect(8, 152, 257, 25), t));
-        EXPECT_EQ(form.PageControl1->font().pixelSize(), c.pixels);
-        EXPECT_EQ(form.TabSheet1->font().pixelSize(), c.pixels);
-        EXPECT_EQ(form.Buttons[0]->font(), form.TabSheet1->font())
+        EXPECT_EQ(WidgetOf(form.PageControl1)->geometry(), scaled(QRect(8, 8, 457, 273), t));
+        EXPECT_EQ(WidgetOf(form.Image1)->geometry(), scaled(QRect(288, 16, 153, 217), t));
+        EXPECT_EQ(WidgetOf(form.Buttons[1])->geometry(), scaled(QRect(8, 64, 257, 25), t));
+        EXPECT_EQ(WidgetOf(form.Buttons[3])->geometry(), scaled(QRect(8, 152, 257, 25), t));
+        EXPECT_EQ(WidgetOf(form.PageControl1)->font().pixelSize(), c.pixels);
+        EXPECT_EQ(WidgetOf(form.TabSheet1)->font().pixelSize(), c.pixels);
+        EXPECT_EQ(WidgetOf(form.Buttons[0])->font(), WidgetOf(form.TabSheet1)->font())
             << "buttons follow the page's font";
     }
 }
@@ -205,40 +210,41 @@ TEST(MainWindowLayout, CaptionsFitTheirControlsAtEveryTextHeight)
         const TFontSpec windowFont { u"DejaVu Sans", pixels, false };
         SCOPED_TRACE(pixels);
         TForm1 form(windowFont);
-        form.show();
+        WidgetOf(&form)->show();
         for (TButton *button :
             { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] }) {
-            SCOPED_TRACE(button->objectName().toStdString());
-            const QFontMetrics metrics(button->font());
-            const QSize text(metrics.horizontalAdvance(button->text()), metrics.height());
+            SCOPED_TRACE(WidgetOf(button)->objectName().toStdString());
+            const QFontMetrics metrics(WidgetOf(button)->font());
+            const QSize text(metrics.horizontalAdvance(WidgetOf(button)->text()), metrics.height());
             // The style's frame and margin around the label.
-            const int margin
-                = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-            EXPECT_LE(text.width() + margin, button->width())
+            const int margin = WidgetOf(button)->style()->pixelMetric(
+                QStyle::PM_ButtonMargin, nullptr, WidgetOf(button));
+            EXPECT_LE(text.width() + margin, WidgetOf(button)->width())
                 << "the caption is " << text.width() << " pixels wide in a button "
-                << button->width() << " wide";
-            EXPECT_LE(text.height(), button->height());
+                << WidgetOf(button)->width() << " wide";
+            EXPECT_LE(text.height(), WidgetOf(button)->height());
         }
-        const QTabBar *tabs = form.PageControl1->findChild<QTabBar *>();
+        const QTabBar *tabs = WidgetOf(form.PageControl1)->findChild<QTabBar *>();
         ASSERT_NE(tabs, nullptr);
         const QFontMetrics tabMetrics(tabs->font());
         EXPECT_LE(tabMetrics.horizontalAdvance(QStringLiteral("- 1 -")), tabs->tabRect(0).width());
         EXPECT_LE(tabMetrics.height(), tabs->tabRect(0).height());
         // The tab row leaves the page room for its lowest control.
-        EXPECT_LE(form.Buttons[3]->geometry().bottom(), form.TabSheet1->height());
-        EXPECT_LE(form.Image1->geometry().bottom(), form.TabSheet1->height());
+        EXPECT_LE(
+            WidgetOf(form.Buttons[3])->geometry().bottom(), WidgetOf(form.TabSheet1)->height());
+        EXPECT_LE(WidgetOf(form.Image1)->geometry().bottom(), WidgetOf(form.TabSheet1)->height());
     }
 }
 
 TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
 {
     EXPECT_FALSE(form->Image1->Picture().Empty());
-    const QImage shot = form->grab().toImage();
-    const QPoint box = form->Image1->mapTo(form.get(), QPoint(0, 0));
-    const QSize boxSize = form->Image1->size();
+    const QImage shot = WidgetOf(form.get())->grab().toImage();
+    const QPoint box = WidgetOf(form->Image1)->mapTo(WidgetOf(form.get()), QPoint(0, 0));
+    const QSize boxSize = WidgetOf(form->Image1)->size();
     const TBounds fit = ProportionalRect({ 261, 384 }, { boxSize.width(), boxSize.height() });
     const QRect picture = QRect(fit.Left, fit.Top, fit.Width, fit.Height).translated(box);
-    if (textHeight(form->font()) == 13) {
+    if (textHeight(WidgetOf(form.get())->font()) == 13) {
         EXPECT_EQ(picture, QRect(box, QSize(147, 217)));
     }
 
@@ -254,8 +260,9 @@ TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
     }
 
     // Inside, the decoded cover, its rows and columns dropped rather than blended.
-    const QImage expected = form->Image1->Picture().Bitmap().scaled(
-        picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage expected
+        = BitmapOf(form->Image1->Picture())
+              .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     int mismatches = 0;
     int samples = 0;
     for (int y = 2; y < picture.height() - 2; y += 7) {
@@ -357,12 +364,13 @@ TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
     ASSERT_NE(expected, nullptr);
     EXPECT_TRUE(expected->hasFocus())
         << "the focus is on " << QApplication::focusWidget()->objectName().toStdString();
-    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(WidgetOf(form->PageControl1)->currentIndex(), 0);
 
     // The focused button, and only it, is drawn as the default button.
     for (TButton *button :
         { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] })
-        EXPECT_EQ(button->isDefault(), button == expected) << button->objectName().toStdString();
+        EXPECT_EQ(WidgetOf(button)->isDefault(), WidgetOf(button) == expected)
+            << WidgetOf(button)->objectName().toStdString();
 
     if (c.pressedRow == 0) {
         EXPECT_TRUE(opener.requests.isEmpty());
@@ -384,24 +392,24 @@ TEST_F(MainWindowTest, EachButtonOpensItsRow)
     for (int row = 1; row <= 4; ++row) {
         SCOPED_TRACE(row);
         opener.requests.clear();
-        QTest::mouseClick(const_cast<TButton *>(buttons[row - 1]), Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(buttons[row - 1]), Qt::LeftButton);
         ASSERT_EQ(opener.requests.size(), 1);
         EXPECT_EQ(opener.requests.at(0).toLocalFile(), targetPath(DocumentCatalogue.Row(row)));
         EXPECT_TRUE(QFileInfo(targetPath(DocumentCatalogue.Row(row))).isFile());
     }
     // Pressed again, the same row is written and opened again.
     opener.requests.clear();
-    QTest::mouseClick(form->Buttons[1], Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(form->Buttons[1]), Qt::LeftButton);
     EXPECT_EQ(opener.requests.size(), 1);
 }
 
 TEST_F(MainWindowTest, ClickingThePictureOrTheTabRunsNothing)
 {
-    QTest::mouseClick(form->Image1, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
-    QTest::mouseClick(form->PageControl1->tabBar(), Qt::LeftButton, Qt::NoModifier,
-        form->PageControl1->tabBar()->tabRect(0).center());
+    QTest::mouseClick(WidgetOf(form->Image1), Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+    QTest::mouseClick(WidgetOf(form->PageControl1)->tabBar(), Qt::LeftButton, Qt::NoModifier,
+        WidgetOf(form->PageControl1)->tabBar()->tabRect(0).center());
     EXPECT_TRUE(opener.requests.isEmpty());
-    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(WidgetOf(form->PageControl1)->currentIndex(), 0);
     EXPECT_EQ(QDir(extractionFolder()).entryList(QDir::Files).size(), 0);
 }
 
@@ -430,28 +438,29 @@ TEST_F(MainWindowTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
                 return;
             texts.append(box->text());
             titles.append(box->windowTitle());
-            windowBlocked = !form->isActiveWindow() || QApplication::activeModalWidget() == box;
+            windowBlocked = !WidgetOf(form.get())->isActiveWindow()
+                || QApplication::activeModalWidget() == box;
             box->button(QMessageBox::Ok)->click();
         });
     };
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(form->Buttons[0]->hasFocus());
+    ASSERT_TRUE(WidgetOf(form->Buttons[0])->hasFocus());
     for (int press = 1; press <= 2; ++press) {
         answerBox();
-        QTest::keyClick(form->Buttons[0], Qt::Key_Space);
+        QTest::keyClick(WidgetOf(form->Buttons[0]), Qt::Key_Space);
         ASSERT_EQ(texts.size(), press) << "no error box";
         EXPECT_EQ(texts.last(), message);
         EXPECT_EQ(titles.last(), qs(application.Title()));
         EXPECT_TRUE(windowBlocked);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        EXPECT_TRUE(form->Buttons[0]->hasFocus()) << "the focus did not come back";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(WidgetOf(form.get())));
+        EXPECT_TRUE(WidgetOf(form->Buttons[0])->hasFocus()) << "the focus did not come back";
     }
     EXPECT_TRUE(opener.requests.isEmpty());
 
     // With the way clear again, the same button works.
     ASSERT_TRUE(QFile::remove(extractionFolder()));
-    QTest::keyClick(form->Buttons[0], Qt::Key_Return);
+    QTest::keyClick(WidgetOf(form->Buttons[0]), Qt::Key_Return);
     EXPECT_EQ(opener.requests.size(), 1);
 }
 
@@ -460,18 +469,18 @@ TEST_F(MainWindowTest, FocusReturnsWhereItWasOnReactivation)
 {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_TRUE(form->Buttons[1]->hasFocus());
+    ASSERT_TRUE(WidgetOf(form->Buttons[1])->hasFocus());
 
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_FALSE(form->isActiveWindow());
+    EXPECT_FALSE(WidgetOf(form.get())->isActiveWindow());
 
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    EXPECT_TRUE(form->Buttons[1]->hasFocus());
-    EXPECT_TRUE(form->Buttons[1]->isDefault());
+    WidgetOf(form.get())->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(WidgetOf(form.get())));
+    EXPECT_TRUE(WidgetOf(form->Buttons[1])->hasFocus());
+    EXPECT_TRUE(WidgetOf(form->Buttons[1])->isDefault());
 }
 
 // What a screen reader announces, read through Qt's accessibility interface.
@@ -479,7 +488,7 @@ TEST(MainWindowAccessibility, EveryControlIsNamed)
 {
     const TemporaryHome home;
     TForm1 form;
-    form.show();
+    WidgetOf(&form)->show();
     auto name = [](QWidget *w, QAccessible::Text text = QAccessible::Name) {
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
         return a ? a->text(text) : QString();
@@ -487,17 +496,16 @@ TEST(MainWindowAccessibility, EveryControlIsNamed)
     const TButton *buttons[]
         = { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] };
     for (int row = 1; row <= 4; ++row) {
-        QAccessibleInterface *a
-            = QAccessible::queryAccessibleInterface(const_cast<TButton *>(buttons[row - 1]));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(WidgetOf(buttons[row - 1]));
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->role(), QAccessible::Button);
         EXPECT_EQ(a->text(QAccessible::Name), qs(DocumentCatalogue.Row(row).ButtonCaption));
     }
-    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(form.Image1);
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(WidgetOf(form.Image1));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->role(), QAccessible::Graphic);
     EXPECT_FALSE(picture->text(QAccessible::Name).isEmpty());
     EXPECT_TRUE(picture->text(QAccessible::Description).contains(u"Планы счетов"));
-    EXPECT_FALSE(name(form.TabSheet1).isEmpty());
-    EXPECT_EQ(name(&form), u"Qorvane");
+    EXPECT_FALSE(name(WidgetOf(form.TabSheet1)).isEmpty());
+    EXPECT_EQ(name(WidgetOf(&form)), u"Qorvane");
 }

@@ -200,12 +200,16 @@ TEST_P(ApplicationWindowOnWayland, HasTheFocusOnlyWithTheTokenOfThePress)
         EXPECT_EQ(given.value(2), token) << "the startup id is not the token";
         EXPECT_NO_FATAL_FAILURE(expectAskedWithThePress(readFile(protocol)));
     }
+    // The compositor's view, and the handler's: its window was told it is the active one.
     if (c.focused) {
         EXPECT_TRUE(waitFor([&] { return compositor.focusedTitle() == handlerTitle; }, 10000))
             << "the focus is on \"" << compositor.focusedTitle().toStdString() << '"';
+        EXPECT_TRUE(waitFor([&] { return readFile(log).contains("\nactive\n"); }, 10000))
+            << readFile(log).toStdString();
     } else {
         // The compositor has had the handler's request by the time it logged "asked".
         EXPECT_EQ(compositor.focusedTitle(), programTitle);
+        EXPECT_FALSE(readFile(log).contains("\nactive\n")) << readFile(log).toStdString();
     }
 }
 

@@ -5,6 +5,8 @@
 #include "platform/TApplication.h"
 #include "platform/TButton.h"
 #include "platform/TPageControl.h"
+#include "platform/win32/NativeAccess.h"
+#include "tests/shared/ApplicationFixture.h"
 #include "ui/TForm1.h"
 
 #include <gtest/gtest.h>
@@ -154,36 +156,7 @@ private:
     std::thread m_thread;
 };
 
-class ApplicationTest : public PrefixTest
-{
-protected:
-    int argc = 1;
-    char name[8] = "program";
-    char *argv[2] = { name, nullptr };
-    TApplication application { argc, argv };
-};
-
-// A form whose construction fails on request, as the main window's does when a resource is
-// missing.
-class FailingForm : public TForm
-{
-public:
-    FailingForm()
-        : TForm(u"FailingForm")
-    {
-        if (failNext)
-            throw EResNotFound(u"COVER");
-    }
-    static inline bool failNext = true;
-};
-
-class PlainForm : public TForm
-{
-public:
-    PlainForm()
-        : TForm(u"PlainForm")
-    { }
-};
+using ApplicationTest = ApplicationFixture<PrefixTest>;
 
 struct ErrorCase
 {
@@ -232,8 +205,8 @@ TEST_F(ApplicationTest, FirstCreatedFormBecomesTheMainFormAndFailuresEmptyTheRef
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(application.MainForm(), first);
-    EXPECT_TRUE(IsWindow(first->Window()));
-    EXPECT_FALSE(IsWindowVisible(first->Window())) << "hidden until the loop starts";
+    EXPECT_TRUE(IsWindow(WindowOf(first)));
+    EXPECT_FALSE(IsWindowVisible(WindowOf(first))) << "hidden until the loop starts";
 }
 
 TEST(ApplicationForms, AreDestroyedWithTheApplicationObject)
@@ -247,8 +220,8 @@ TEST(ApplicationForms, AreDestroyedWithTheApplicationObject)
         TApplication application(argc, argv);
         TForm1 *form = nullptr;
         application.CreateForm(form);
-        window = form->Window();
-        button = form->Buttons[0]->Window();
+        window = WindowOf(form);
+        button = WindowOf(form->Buttons[0]);
         ASSERT_TRUE(IsWindow(window));
     }
     EXPECT_FALSE(IsWindow(window));
@@ -261,16 +234,16 @@ TEST_F(ApplicationTest, RunShowsTheMainFormAndClosingItEndsTheLoop)
     application.CreateForm(form);
     bool shownNormally = false;
     std::thread closer([&] {
-        for (int i = 0; i < 200 && !IsWindowVisible(form->Window()); ++i)
+        for (int i = 0; i < 200 && !IsWindowVisible(WindowOf(form)); ++i)
             Sleep(20);
-        shownNormally = IsWindowVisible(form->Window()) && !IsIconic(form->Window())
-            && !IsZoomed(form->Window());
-        PostMessageW(form->Window(), WM_CLOSE, 0, 0);
+        shownNormally = IsWindowVisible(WindowOf(form)) && !IsIconic(WindowOf(form))
+            && !IsZoomed(WindowOf(form));
+        PostMessageW(WindowOf(form), WM_CLOSE, 0, 0);
     });
     application.Run();
     closer.join();
     EXPECT_TRUE(shownNormally);
-    EXPECT_FALSE(IsWindowVisible(form->Window()));
+    EXPECT_FALSE(IsWindowVisible(WindowOf(form)));
 }
 
 TEST_F(ApplicationTest, TerminateBeforeRunMakesRunReturnAtOnce)
@@ -279,7 +252,7 @@ TEST_F(ApplicationTest, TerminateBeforeRunMakesRunReturnAtOnce)
     application.CreateForm(form);
     application.Terminate();
     application.Run();
-    EXPECT_FALSE(IsWindowVisible(form->Window()));
+    EXPECT_FALSE(IsWindowVisible(WindowOf(form)));
     // No quit message is left for a later loop, such as an error box's.
     MSG message;
     EXPECT_FALSE(PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
@@ -320,15 +293,16 @@ INSTANTIATE_TEST_SUITE_P(ErrorBox, ErrorKinds,
 TEST_F(ApplicationTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
 {
     auto form = std::make_unique<TForm1>();
-    ShowWindow(form->Window(), SW_SHOWNORMAL);
-    SetForegroundWindow(form->Window());
-    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == form->PageControl1->Window(); }));
+    form->MakeWindow();
+    ShowWindow(WindowOf(form.get()), SW_SHOWNORMAL);
+    SetForegroundWindow(WindowOf(form.get()));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == WindowOf(form->PageControl1); }));
     RemoveTree(L"c:\\Qorvane");
     ASSERT_TRUE(WriteWholeFile(L"c:\\Qorvane", "in the way"));
 
     const BoxAnswerer answerer;
     Type({ VK_TAB });
-    ASSERT_EQ(GetFocus(), form->Buttons[0]->Window());
+    ASSERT_EQ(GetFocus(), WindowOf(form->Buttons[0]));
     for (std::size_t press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
         Type({ VK_SPACE });
@@ -337,11 +311,11 @@ TEST_F(ApplicationTest, FailingPressShowsTheErrorBoxAndTheWindowGoesOn)
         EXPECT_EQ(box.text,
             L"Cannot create file c:\\Qorvane\\" + WideOf(DocumentCatalogue.Row(1).FileName) + L".");
         EXPECT_EQ(box.title, L"qorvane_win32_window_tests");
-        EXPECT_EQ(box.owner, form->Window());
+        EXPECT_EQ(box.owner, WindowOf(form.get()));
         EXPECT_FALSE(box.ownerEnabled) << "the window took input while the box was open";
-        EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
-        EXPECT_TRUE(IsWindowEnabled(form->Window()));
-        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == form->Buttons[0]->Window(); }))
+        EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == WindowOf(form.get()); }));
+        EXPECT_TRUE(IsWindowEnabled(WindowOf(form.get())));
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == WindowOf(form->Buttons[0]); }))
             << "the focus did not come back";
     }
     EXPECT_TRUE(WaitForHandlerLines(1, 500).empty());

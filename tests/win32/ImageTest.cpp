@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 #include "platform/TJPEGImage.h"
+#include "platform/win32/NativeAccess.h"
 #include "tests/shared/DamagedPictures.h"
 
 #include <gtest/gtest.h>
@@ -69,20 +70,20 @@ TEST(JPEGImage, CoverIsDecodedOnceKeptAndLetGoWhenDormant)
     const std::string cover = coverBytes();
     TJPEGImage picture;
     picture.LoadFromMemory(cover.data(), std::int64_t(cover.size()));
-    const TJPEGImage::TBitmap &first = picture.Bitmap();
+    const TDibPixels &first = BitmapOf(picture);
     ASSERT_FALSE(first.Null());
     EXPECT_TRUE(picture.Decoded());
     EXPECT_EQ(first.Width, 261);
     EXPECT_EQ(first.Height, 384);
     EXPECT_EQ(first.Pixels.size(), std::size_t(first.BytesPerLine()) * 384);
     const std::uint8_t *pixels = first.Pixels.data();
-    EXPECT_EQ(picture.Bitmap().Pixels.data(), pixels) << "decoded again";
+    EXPECT_EQ(BitmapOf(picture).Pixels.data(), pixels) << "decoded again";
 
     const std::vector<std::uint8_t> decoded = first.Pixels;
     picture.Dormant();
     EXPECT_FALSE(picture.Decoded());
     EXPECT_FALSE(picture.Empty());
-    EXPECT_EQ(picture.Bitmap().Pixels, decoded);
+    EXPECT_EQ(BitmapOf(picture).Pixels, decoded);
 }
 
 // Decoders differ by a few levels (their inverse transforms and upsampling differ).
@@ -98,7 +99,7 @@ TEST(JPEGImage, CoverPixelsMatchTheSystemsOwnDecoder)
 
     TJPEGImage picture;
     picture.LoadFromMemory(cover.data(), std::int64_t(cover.size()));
-    const TJPEGImage::TBitmap &bitmap = picture.Bitmap();
+    const TDibPixels &bitmap = BitmapOf(picture);
     ASSERT_EQ(bitmap.Pixels.size(), reference.size());
     long total = 0;
     int distant = 0;
@@ -132,7 +133,7 @@ TEST_P(DamagedPictureTest, IsShownOnlyWhenItDecodesWhole)
     EXPECT_EQ(picture.Empty(), c.answer == PictureAnswer::NoPicture);
     EXPECT_FALSE(picture.Decoded());
 
-    const TJPEGImage::TBitmap &bitmap = picture.Bitmap();
+    const TDibPixels &bitmap = BitmapOf(picture);
     if (c.answer == PictureAnswer::Shown) {
         EXPECT_EQ(bitmap.Width, 261);
         EXPECT_EQ(bitmap.Height, 384);

@@ -5,6 +5,7 @@
 #include "platform/TImage.h"
 #include "platform/TPageControl.h"
 #include "platform/TTabSheet.h"
+#include "platform/win32/NativeAccess.h"
 #include "tests/shared/KeyboardRules.h"
 #include "tests/shared/Printing.h"
 #include "ui/Layout.h"
@@ -13,10 +14,12 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,10 +58,12 @@ protected:
     {
         PrefixTest::SetUp();
         form = std::make_unique<TForm1>();
-        ShowWindow(form->Window(), SW_SHOWNORMAL);
-        SetForegroundWindow(form->Window());
-        ASSERT_TRUE(PumpUntil([this] { return GetActiveWindow() == form->Window() && GetFocus(); }))
-            << "the window did not become active";
+        form->MakeWindow();
+        ShowWindow(WindowOf(form.get()), SW_SHOWNORMAL);
+        SetForegroundWindow(WindowOf(form.get()));
+        ASSERT_TRUE(PumpUntil([this] {
+            return GetActiveWindow() == WindowOf(form.get()) && GetFocus();
+        })) << "the window did not become active";
         PumpMessages(100);
     }
 
@@ -76,7 +81,7 @@ protected:
                  form->TabSheet1, form->Buttons[0], form->Buttons[1], form->Buttons[2],
                  form->Buttons[3], form->Image1 }) {
             if (Utf8(WideOf(c->Name())) == wanted)
-                return c->Window();
+                return WindowOf(c);
         }
         return nullptr;
     }
@@ -92,6 +97,7 @@ TEST(MainWindowLayout, ControlsStandWhereTheLayoutPutsThemAtTheMeasuredTextHeigh
     RecordProperty("TextHeight", t);
     const TLayoutScale scale(t);
     TForm1 form;
+    form.MakeWindow();
 
     const struct
     {
@@ -107,41 +113,42 @@ TEST(MainWindowLayout, ControlsStandWhereTheLayoutPutsThemAtTheMeasuredTextHeigh
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(Utf8(WideOf(c.control->Name())));
-        EXPECT_EQ(BoundsInParent(c.control->Window()), scale(c.designed));
+        EXPECT_EQ(BoundsInParent(WindowOf(c.control)), scale(c.designed));
         // As designed when the text is 13 pixels high, as with "MS Sans Serif" at 96 dpi.
         if (t == 13) {
-            EXPECT_EQ(BoundsInParent(c.control->Window()), c.designed);
+            EXPECT_EQ(BoundsInParent(WindowOf(c.control)), c.designed);
         }
     }
     RECT client {};
-    GetClientRect(form.Window(), &client);
+    GetClientRect(WindowOf(&form), &client);
     EXPECT_EQ(client.right, scale(477));
     EXPECT_EQ(client.bottom, scale(289));
     RECT outer {};
-    GetWindowRect(form.Window(), &outer);
+    GetWindowRect(WindowOf(&form), &outer);
     EXPECT_EQ(outer.left, 227) << "the position is not scaled";
     EXPECT_EQ(outer.top, 285);
 
     // The page fills the tab control's page area, lowered by 2 pixels, and lies above it.
     RECT area {};
-    GetClientRect(form.PageControl1->Window(), &area);
+    GetClientRect(WindowOf(form.PageControl1), &area);
     SendMessageW(
-        form.PageControl1->Window(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+        WindowOf(form.PageControl1), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     MapWindowPoints(
-        form.PageControl1->Window(), form.Window(), reinterpret_cast<POINT *>(&area), 2);
-    EXPECT_EQ(BoundsInParent(form.TabSheet1->Window()),
+        WindowOf(form.PageControl1), WindowOf(&form), reinterpret_cast<POINT *>(&area), 2);
+    EXPECT_EQ(BoundsInParent(WindowOf(form.TabSheet1)),
         (TBounds { area.left, area.top + 2, area.right - area.left, area.bottom - area.top - 2 }));
-    EXPECT_EQ(GetWindow(form.PageControl1->Window(), GW_HWNDPREV), form.TabSheet1->Window());
+    EXPECT_EQ(GetWindow(WindowOf(form.PageControl1), GW_HWNDPREV), WindowOf(form.TabSheet1));
 
     for (TButton *button : { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] })
-        EXPECT_EQ(GetParent(button->Window()), form.TabSheet1->Window());
-    EXPECT_EQ(GetParent(form.Image1->Window()), form.TabSheet1->Window());
+        EXPECT_EQ(GetParent(WindowOf(button)), WindowOf(form.TabSheet1));
+    EXPECT_EQ(GetParent(WindowOf(form.Image1)), WindowOf(form.TabSheet1));
 }
 
 TEST(MainWindowLayout, WindowIsAFixedSizeTForm1WithMinimiseAndCloseOnly)
 {
     TForm1 form;
-    const HWND window = form.Window();
+    form.MakeWindow();
+    const HWND window = WindowOf(&form);
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
     EXPECT_STREQ(className, L"TForm1");
@@ -162,7 +169,8 @@ TEST(MainWindowLayout, WindowIsAFixedSizeTForm1WithMinimiseAndCloseOnly)
 TEST(MainWindowLayout, PageHasOneTabAndTheButtonsTheRowsCaptions)
 {
     TForm1 form;
-    const HWND tabs = form.PageControl1->Window();
+    form.MakeWindow();
+    const HWND tabs = WindowOf(form.PageControl1);
     EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 1);
     EXPECT_EQ(SendMessageW(tabs, TCM_GETCURSEL, 0, 0), 0);
     wchar_t tabText[32] = {};
@@ -184,21 +192,21 @@ TEST(MainWindowLayout, PageHasOneTabAndTheButtonsTheRowsCaptions)
     const TButton *buttons[]
         = { form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3] };
     for (int row = 1; row <= 4; ++row) {
-        const HWND button = buttons[row - 1]->Window();
+        const HWND button = WindowOf(buttons[row - 1]);
         SCOPED_TRACE(row);
         EXPECT_EQ(textOf(button), WideOf(DocumentCatalogue.Row(row).ButtonCaption));
         EXPECT_EQ(textOf(button).find(L'&'), std::wstring::npos) << "no accelerator";
         // The page's font, regular; no button is the default one at start.
         EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)),
-            form.TabSheet1->Font());
+            FontOf(form.TabSheet1));
         const LOGFONTW font = fontOf(button);
         EXPECT_STREQ(font.lfFaceName, L"MS Sans Serif");
         EXPECT_EQ(font.lfHeight, -pixels);
         EXPECT_EQ(font.lfWeight, FW_NORMAL);
         EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
     }
-    EXPECT_FALSE(GetWindowLongW(form.Image1->Window(), GWL_STYLE) & WS_TABSTOP);
-    EXPECT_FALSE(GetWindowLongW(form.TabSheet1->Window(), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLongW(WindowOf(form.Image1), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_FALSE(GetWindowLongW(WindowOf(form.TabSheet1), GWL_STYLE) & WS_TABSTOP);
 }
 
 TEST(MainWindowLayout, BuildingTheWindowMakesTheExtractionFolderUnlessItCannot)
@@ -224,30 +232,31 @@ TEST(MainWindowLayout, ScalesWithTheTextHeight)
         ASSERT_NE(t, 13) << "pick a font of another text height";
         const TLayoutScale scale(t);
 
-        const TForm1 form(windowFont);
+        TForm1 form(windowFont);
+        form.MakeWindow();
         RECT client {};
-        GetClientRect(form.Window(), &client);
+        GetClientRect(WindowOf(&form), &client);
         EXPECT_EQ(client.right, scale(477));
         EXPECT_EQ(client.bottom, scale(289));
         RECT outer {};
-        GetWindowRect(form.Window(), &outer);
+        GetWindowRect(WindowOf(&form), &outer);
         EXPECT_EQ(outer.left, 227) << "the position is not scaled";
-        EXPECT_EQ(BoundsInParent(form.PageControl1->Window()), scale(Layout::PageControl));
-        EXPECT_EQ(BoundsInParent(form.Image1->Window()), scale(Layout::Image));
-        EXPECT_EQ(BoundsInParent(form.Buttons[1]->Window()), scale(Layout::Buttons.at(1)));
-        EXPECT_EQ(BoundsInParent(form.Buttons[3]->Window()), scale(Layout::Buttons.at(3)));
+        EXPECT_EQ(BoundsInParent(WindowOf(form.PageControl1)), scale(Layout::PageControl));
+        EXPECT_EQ(BoundsInParent(WindowOf(form.Image1)), scale(Layout::Image));
+        EXPECT_EQ(BoundsInParent(WindowOf(form.Buttons[1])), scale(Layout::Buttons.at(1)));
+        EXPECT_EQ(BoundsInParent(WindowOf(form.Buttons[3])), scale(Layout::Buttons.at(3)));
         // The fonts are the window font's size, which the text height already measures.
-        EXPECT_EQ(fontOf(form.PageControl1->Window()).lfHeight, -pixels);
-        EXPECT_EQ(fontOf(form.Buttons[0]->Window()).lfHeight, -pixels);
+        EXPECT_EQ(fontOf(WindowOf(form.PageControl1)).lfHeight, -pixels);
+        EXPECT_EQ(fontOf(WindowOf(form.Buttons[0])).lfHeight, -pixels);
     }
 }
 
 TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
 {
     const TImage &image = *form->Image1;
-    const TBounds box = BoundsInParent(image.Window());
-    ASSERT_FALSE(image.Shown().empty()) << "the cover was not painted";
-    const TSize drawn = image.ShownSize();
+    const TBounds box = BoundsInParent(WindowOf(&image));
+    ASSERT_FALSE(ShownPixels(image).empty()) << "the cover was not painted";
+    const TSize drawn = ShownSize(image);
     EXPECT_EQ(drawn,
         (TSize { ProportionalRect({ 261, 384 }, { box.Width, box.Height }).Width,
             ProportionalRect({ 261, 384 }, { box.Width, box.Height }).Height }));
@@ -257,7 +266,7 @@ TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
     }
     EXPECT_FALSE(form->Image1->Picture().Decoded()) << "the full-size pixels were kept";
 
-    const Screenshot page = Capture(form->TabSheet1->Window());
+    const Screenshot page = Capture(WindowOf(form->TabSheet1));
     const std::uint32_t face = pageColour();
     // Beside the picture, the last columns of the box, and around the box: the page's colour.
     for (int y = box.Top - 1; y <= box.Top + box.Height; ++y) {
@@ -273,7 +282,7 @@ TEST_F(MainWindowTest, CoverIsDrawnInProportionAtTheBoxTopLeft)
     TJPEGImage cover;
     const std::string bytes = EmbeddedBytes(u"COVER", u"RT_RCDATA");
     cover.LoadFromMemory(bytes.data(), std::int64_t(bytes.size()));
-    const TJPEGImage::TBitmap &full = cover.Bitmap();
+    const TDibPixels &full = BitmapOf(cover);
     ASSERT_FALSE(full.Null());
     int samples = 0;
     int mismatches = 0;
@@ -367,17 +376,17 @@ TEST_P(Keyboard, MovesTheFocusAndClicksAsDesigned)
     const HWND expected = control(c.focus);
     ASSERT_NE(expected, nullptr);
     const HWND focus = GetFocus();
-    const TWinControl *focused = TWinControl::FromWindow(focus);
+    const TWinControl *focused = ControlOf(focus);
     EXPECT_EQ(focus, expected) << "the focus is on "
                                << (focused ? Utf8(WideOf(focused->Name())) : "another window");
-    EXPECT_EQ(SendMessageW(form->PageControl1->Window(), TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(WindowOf(form->PageControl1), TCM_GETCURSEL, 0, 0), 0);
 
     // The focused button, and only it, is drawn as the default push button.
     for (TButton *button :
         { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] }) {
         const bool isDefault
-            = (GetWindowLongW(button->Window(), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-        EXPECT_EQ(isDefault, button->Window() == expected) << Utf8(WideOf(button->Name()));
+            = (GetWindowLongW(WindowOf(button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        EXPECT_EQ(isDefault, WindowOf(button) == expected) << Utf8(WideOf(button->Name()));
     }
 
     if (c.pressedRow == 0) {
@@ -421,12 +430,12 @@ TEST_F(MainWindowTest, NextControlMessageMovesTheFocusBackForwardOrToTheControlN
         ASSERT_EQ(GetFocus(), control(c.from));
         const std::string request = c.request;
         if (request == "previous" || request == "next")
-            SendMessageW(form->Window(), WM_NEXTDLGCTL, request == "previous", FALSE);
+            SendMessageW(WindowOf(form.get()), WM_NEXTDLGCTL, request == "previous", FALSE);
         else
-            SendMessageW(
-                form->Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(c.request)), TRUE);
+            SendMessageW(WindowOf(form.get()), WM_NEXTDLGCTL,
+                reinterpret_cast<WPARAM>(control(c.request)), TRUE);
         PumpMessages();
-        const TWinControl *focused = TWinControl::FromWindow(GetFocus());
+        const TWinControl *focused = ControlOf(GetFocus());
         EXPECT_EQ(GetFocus(), control(c.to))
             << "the focus is on " << (focused ? Utf8(WideOf(focused->Name())) : "another window");
     }
@@ -438,7 +447,7 @@ TEST_F(MainWindowTest, EachButtonOpensItsRowWhenClicked)
         = { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] };
     for (int row = 1; row <= 4; ++row) {
         SCOPED_TRACE(row);
-        SendMessageW(buttons[row - 1]->Window(), BM_CLICK, 0, 0);
+        SendMessageW(WindowOf(buttons[row - 1]), BM_CLICK, 0, 0);
         PumpMessages();
         const TDocumentEntry &entry = DocumentCatalogue.Row(row);
         const std::vector<std::string> lines = WaitForHandlerLines(std::size_t(row));
@@ -452,7 +461,7 @@ TEST_F(MainWindowTest, FocusComesBackWhereItWasWhenTheWindowIsActivatedAgain)
 {
     for (int i = 0; i < 3; ++i)
         Type({ VK_TAB });
-    ASSERT_EQ(GetFocus(), form->Buttons[2]->Window());
+    ASSERT_EQ(GetFocus(), WindowOf(form->Buttons[2]));
 
     const HWND other
         = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
@@ -460,22 +469,22 @@ TEST_F(MainWindowTest, FocusComesBackWhereItWasWhenTheWindowIsActivatedAgain)
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
-    EXPECT_NE(GetFocus(), form->Buttons[2]->Window());
+    EXPECT_NE(GetFocus(), WindowOf(form->Buttons[2]));
 
-    SetForegroundWindow(form->Window());
-    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
-    EXPECT_EQ(GetFocus(), form->Buttons[2]->Window());
+    SetForegroundWindow(WindowOf(form.get()));
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == WindowOf(form.get()); }));
+    EXPECT_EQ(GetFocus(), WindowOf(form->Buttons[2]));
     DestroyWindow(other);
 }
 
 TEST_F(MainWindowTest, ClickingThePictureOrTheTabRunsNothing)
 {
-    for (const HWND window : { form->Image1->Window(), form->PageControl1->Window() }) {
+    for (const HWND window : { WindowOf(form->Image1), WindowOf(form->PageControl1) }) {
         SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
         SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(20, 8));
         PumpMessages();
     }
-    EXPECT_EQ(SendMessageW(form->PageControl1->Window(), TCM_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(WindowOf(form->PageControl1), TCM_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(Entries(L"c:\\Qorvane").empty());
     EXPECT_TRUE(WaitForHandlerLines(1, 500).empty());
 }
@@ -503,24 +512,25 @@ TEST_P(MinimiseAndRestore, GivesTheFocusBackToTheControlThatHadIt)
     ASSERT_NE(other, nullptr);
     SetForegroundWindow(other);
     ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
-    SetForegroundWindow(form->Window());
-    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == form->Window(); }));
-    ASSERT_EQ(GetFocus(), form->Buttons[2]->Window());
+    SetForegroundWindow(WindowOf(form.get()));
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == WindowOf(form.get()); }));
+    ASSERT_EQ(GetFocus(), WindowOf(form->Buttons[2]));
     DestroyWindow(other);
 
-    SendMessageW(form->Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    SendMessageW(WindowOf(form.get()), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
     PumpMessages();
     ASSERT_EQ(GetFocus(), target);
 
-    SendMessageW(form->Window(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(PumpUntil([&] { return IsIconic(form->Window()) != FALSE; }));
+    SendMessageW(WindowOf(form.get()), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return IsIconic(WindowOf(form.get())) != FALSE; }));
     PumpMessages(100);
-    SendMessageW(form->Window(), WM_SYSCOMMAND, SC_RESTORE, 0);
-    SetForegroundWindow(form->Window());
-    ASSERT_TRUE(PumpUntil(
-        [&] { return !IsIconic(form->Window()) && GetActiveWindow() == form->Window(); }));
+    SendMessageW(WindowOf(form.get()), WM_SYSCOMMAND, SC_RESTORE, 0);
+    SetForegroundWindow(WindowOf(form.get()));
+    ASSERT_TRUE(PumpUntil([&] {
+        return !IsIconic(WindowOf(form.get())) && GetActiveWindow() == WindowOf(form.get());
+    }));
     PumpMessages(100);
-    const TWinControl *focused = TWinControl::FromWindow(GetFocus());
+    const TWinControl *focused = ControlOf(GetFocus());
     EXPECT_EQ(GetFocus(), target) << "the focus is on "
                                   << (focused ? Utf8(WideOf(focused->Name())) : "another window");
 }
@@ -528,3 +538,132 @@ TEST_P(MinimiseAndRestore, GivesTheFocusBackToTheControlThatHadIt)
 INSTANTIATE_TEST_SUITE_P(MainWindow, MinimiseAndRestore,
     testing::Values("PageControl1", "Button1", "Button2", "Button3", "Button4"),
     [](const testing::TestParamInfo<const char *> &c) { return std::string(c.param); });
+
+// A screen reader may keep the picture's object after the window is gone: it then says so, and
+// names nothing.
+TEST(MainWindowAccessibility, ThePictureKeptAfterItsWindowIsGoneSaysItIsNoLongerThere)
+{
+    auto form = std::make_unique<TForm1>();
+    form->MakeWindow();
+    IAccessible *picture = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(WindowOf(form->Image1), static_cast<DWORD>(OBJID_CLIENT),
+                  __uuidof(IAccessible), reinterpret_cast<void **>(&picture)),
+        S_OK);
+    ASSERT_NE(picture, nullptr);
+    VARIANT self {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    VARIANT role {};
+    EXPECT_EQ(picture->get_accRole(self, &role), S_OK);
+    EXPECT_EQ(role.lVal, ROLE_SYSTEM_GRAPHIC);
+    BSTR name = nullptr;
+    EXPECT_EQ(picture->get_accName(self, &name), S_OK);
+    EXPECT_EQ(name ? std::wstring(name) : std::wstring(), WideOf(Layout::ImageName));
+    SysFreeString(name);
+
+    form.reset();
+    PumpMessages();
+    name = nullptr;
+    EXPECT_EQ(picture->get_accName(self, &name), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(name, nullptr);
+    BSTR description = nullptr;
+    EXPECT_EQ(picture->get_accDescription(self, &description), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(picture->get_accRole(self, &role), CO_E_OBJNOTCONNECTED);
+    picture->Release();
+}
+
+namespace {
+
+// What the system announces to top-level windows when the user changes its colours or
+// settings, as a switch to high contrast does; each made through the system itself, and undone.
+struct SystemChange
+{
+    const char *name;
+    UINT message;
+    WPARAM wParam;
+    bool (*make)(bool undo);
+};
+
+void PrintTo(const SystemChange &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+bool changeHighlightColour(bool undo)
+{
+    static const COLORREF before = GetSysColor(COLOR_HIGHLIGHT);
+    const INT element = COLOR_HIGHLIGHT;
+    const COLORREF colour = undo ? before : before ^ 0x00FFFFFF;
+    return SetSysColors(1, &element, &colour) != FALSE;
+}
+
+bool announceDoubleClickTime(bool)
+{
+    return SystemParametersInfoW(SPI_SETDOUBLECLICKTIME, GetDoubleClickTime(), nullptr,
+               SPIF_UPDATEINIFILE | SPIF_SENDCHANGE)
+        != FALSE;
+}
+
+const SystemChange systemChanges[] = {
+    { "SystemColours", WM_SYSCOLORCHANGE, 0, changeHighlightColour },
+    { "SystemSetting", WM_SETTINGCHANGE, SPI_SETDOUBLECLICKTIME, announceDoubleClickTime },
+};
+
+// The messages of a kind that reached a window, seen before its own procedure sees them.
+class MessageRecorder
+{
+public:
+    MessageRecorder(HWND window, UINT message)
+        : m_window(window)
+        , m_message(message)
+    {
+        SetWindowSubclass(m_window, record, 0, reinterpret_cast<DWORD_PTR>(this));
+    }
+    ~MessageRecorder() { RemoveWindowSubclass(m_window, record, 0); }
+
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    const std::vector<WPARAM> &received() const { return m_received; }
+
+private:
+    static LRESULT CALLBACK record(
+        HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+    {
+        auto *recorder = reinterpret_cast<MessageRecorder *>(data);
+        if (message == recorder->m_message)
+            recorder->m_received.push_back(wParam);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_window;
+    UINT m_message;
+    std::vector<WPARAM> m_received;
+};
+
+class SystemChangeTest : public MainWindowTest, public testing::WithParamInterface<SystemChange>
+{
+};
+
+} // namespace
+
+TEST_P(SystemChangeTest, ReachesThePageControlAndTheButtons)
+{
+    const SystemChange &change = GetParam();
+    std::vector<std::unique_ptr<MessageRecorder>> recorders;
+    for (const char *name : { "PageControl1", "Button1", "Button2", "Button3", "Button4" })
+        recorders.push_back(std::make_unique<MessageRecorder>(control(name), change.message));
+    ASSERT_TRUE(change.make(false)) << "the system refused the change";
+    PumpMessages(100);
+    const bool undone = change.make(true);
+    PumpMessages(100);
+    ASSERT_TRUE(undone);
+    for (std::size_t i = 0; i < recorders.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? std::string("PageControl1") : "Button" + std::to_string(i));
+        // Once for the change and once for its undoing, as the system said it.
+        EXPECT_EQ(recorders[i]->received(), std::vector<WPARAM>(2, change.wParam));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, SystemChangeTest, testing::ValuesIn(systemChanges),
+    [](const testing::TestParamInfo<SystemChange> &c) { return std::string(c.param.name); });

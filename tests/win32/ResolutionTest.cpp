@@ -6,6 +6,7 @@
 #include "platform/TImage.h"
 #include "platform/TPageControl.h"
 #include "platform/TTabSheet.h"
+#include "platform/win32/NativeAccess.h"
 #include "tests/shared/Printing.h"
 #include "ui/Layout.h"
 #include "ui/LayoutScale.h"
@@ -62,10 +63,11 @@ std::wstring textOf(HWND window)
     return text;
 }
 
-void show(const TForm1 &form)
+void show(TForm1 &form)
 {
-    ShowWindow(form.Window(), SW_SHOWNOACTIVATE);
-    UpdateWindow(form.Window());
+    form.MakeWindow();
+    ShowWindow(WindowOf(&form), SW_SHOWNOACTIVATE);
+    UpdateWindow(WindowOf(&form));
     PumpMessages(100);
 }
 
@@ -118,12 +120,12 @@ TEST_P(WindowAtTheResolution, ShowsEveryCaptionWholeInsideItsControl)
     // Every font is the window font's size: grown with the resolution once, not again with the
     // text height that the layout grows by.
     std::wstring face;
-    EXPECT_EQ(fontOf(form->PageControl1->Window(), face).PixelHeight, windowFont.PixelHeight);
-    EXPECT_TRUE(fontOf(form->PageControl1->Window(), face).Bold);
+    EXPECT_EQ(fontOf(WindowOf(form->PageControl1), face).PixelHeight, windowFont.PixelHeight);
+    EXPECT_TRUE(fontOf(WindowOf(form->PageControl1), face).Bold);
     for (TButton *button :
         { form->Buttons[0], form->Buttons[1], form->Buttons[2], form->Buttons[3] }) {
         SCOPED_TRACE(Utf8(WideOf(button->Name())));
-        const HWND window = button->Window();
+        const HWND window = WindowOf(button);
         EXPECT_EQ(fontOf(window, face).PixelHeight, windowFont.PixelHeight);
         EXPECT_EQ(face, L"MS Sans Serif");
         // A push button draws a frame of 2 pixels and, inside it, the focus rectangle 1 pixel
@@ -139,27 +141,27 @@ TEST_P(WindowAtTheResolution, ShowsEveryCaptionWholeInsideItsControl)
     }
 
     // "- 1 -" in its tab, and the tab row leaves the page room for every control on it.
-    const HWND tabs = form->PageControl1->Window();
+    const HWND tabs = WindowOf(form->PageControl1);
     RECT tab {};
     ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab)));
     const SIZE tabText = extentIn(tabs, L"- 1 -");
     EXPECT_LE(tabText.cx, tab.right - tab.left - 2 * 3);
     EXPECT_LE(tabText.cy, tab.bottom - tab.top - 2);
-    const TSize page = clientSizeOf(form->TabSheet1->Window());
+    const TSize page = clientSizeOf(WindowOf(form->TabSheet1));
     for (TWinControl *control : { static_cast<TWinControl *>(form->Buttons[3]),
              static_cast<TWinControl *>(form->Image1) }) {
-        const TBounds b = BoundsInParent(control->Window());
+        const TBounds b = BoundsInParent(WindowOf(control));
         EXPECT_LE(b.Top + b.Height, page.Height) << Utf8(WideOf(control->Name())) << " is cut";
         EXPECT_LE(b.Left + b.Width, page.Width) << Utf8(WideOf(control->Name())) << " is cut";
     }
 
     // The cover in its scaled box, never larger than its own 261 x 384.
-    const TBounds box = BoundsInParent(form->Image1->Window());
+    const TBounds box = BoundsInParent(WindowOf(form->Image1));
     const TBounds fit = ProportionalRect({ 261, 384 }, { box.Width, box.Height });
-    EXPECT_EQ(form->Image1->ShownSize(), (TSize { fit.Width, fit.Height }));
+    EXPECT_EQ(ShownSize(*form->Image1), (TSize { fit.Width, fit.Height }));
     if (PrefixDpi == 96 && !c.pixels) {
-        EXPECT_EQ(clientSizeOf(form->Window()), (TSize { 477, 289 }));
-        EXPECT_EQ(form->Image1->ShownSize(), (TSize { 147, 217 }));
+        EXPECT_EQ(clientSizeOf(WindowOf(form.get())), (TSize { 477, 289 }));
+        EXPECT_EQ(ShownSize(*form->Image1), (TSize { 147, 217 }));
     }
 }
 
@@ -182,16 +184,16 @@ struct Look
 Look lookOf(const TForm1 &form)
 {
     Look look;
-    look.client = clientSizeOf(form.Window());
+    look.client = clientSizeOf(WindowOf(&form));
     for (TWinControl *control :
         std::initializer_list<TWinControl *> { form.PageControl1, form.TabSheet1, form.Buttons[0],
             form.Buttons[1], form.Buttons[2], form.Buttons[3], form.Image1 }) {
-        look.places.push_back(BoundsInParent(control->Window()));
+        look.places.push_back(BoundsInParent(WindowOf(control)));
         std::wstring face;
-        look.fonts.push_back(fontOf(control->Window(), face));
+        look.fonts.push_back(fontOf(WindowOf(control), face));
         look.faces.push_back(face);
     }
-    look.picture = form.Image1->ShownSize();
+    look.picture = ShownSize(*form.Image1);
     return look;
 }
 
@@ -226,12 +228,12 @@ TEST_F(ResolutionChange, LaysTheWindowOutAsIfItHadStartedThere)
     for (const int dpi : { other, PrefixDpi }) {
         SCOPED_TRACE(dpi);
         RECT suggested { 300, 200, 900, 700 };
-        SendMessageW(form.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+        SendMessageW(WindowOf(&form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
             reinterpret_cast<LPARAM>(&suggested));
-        UpdateWindow(form.Window());
+        UpdateWindow(WindowOf(&form));
         PumpMessages(100);
         RECT outer {};
-        GetWindowRect(form.Window(), &outer);
+        GetWindowRect(WindowOf(&form), &outer);
         EXPECT_EQ(outer.left, 300) << "the suggested place";
         EXPECT_EQ(outer.top, 200);
 
@@ -239,7 +241,7 @@ TEST_F(ResolutionChange, LaysTheWindowOutAsIfItHadStartedThere)
             expectSameLook(lookOf(form), atStart);
         } else {
             // Built as the window is at the start on a screen of that resolution.
-            const TForm1 there(WindowFontAt(dpi));
+            TForm1 there(WindowFontAt(dpi));
             show(there);
             expectSameLook(lookOf(form), lookOf(there));
         }

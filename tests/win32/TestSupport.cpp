@@ -3,6 +3,7 @@
 
 #include "platform/TApplication.h"
 #include "platform/TResourceStream.h"
+#include "platform/win32/NativeAccess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -427,12 +428,12 @@ void PumpMessages(int forMs)
     do {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            TApplication::ProcessMessage(message);
+            ProcessMessage(message);
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     } while (Clock::now() < until);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-        TApplication::ProcessMessage(message);
+        ProcessMessage(message);
 }
 
 bool PumpUntil(const std::function<bool()> &predicate, int timeoutMs)

@@ -10,6 +10,7 @@
 #include "testkit/WinePrefix.h"
 #include "testkit/XDisplay.h"
 #include "testkit/Xvfb.h"
+#include "ui/Layout.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,8 +20,10 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -87,6 +90,58 @@ std::vector<Control> parseQuery(const std::string &output)
     return controls;
 }
 
+// One line of accessible-query.exe: what a screen reader reads of a control through MSAA.
+struct Accessible
+{
+    std::string className;
+    long role = 0;
+    std::string name;
+    std::string description;
+    unsigned long state = 0;
+    std::string place;
+    std::string parent;
+};
+
+std::vector<Accessible> parseAccessible(const std::string &output)
+{
+    std::vector<Accessible> objects;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+            fields.push_back(field);
+        if (fields.size() < 5)
+            continue;
+        Accessible a;
+        a.className = fields[0];
+        a.role = std::strtol(fields[1].c_str(), nullptr, 10);
+        a.name = fields[2];
+        a.description = fields[3];
+        a.state = std::strtoul(fields[4].c_str(), nullptr, 16);
+        if (fields.size() >= 7) {
+            a.place = fields[5];
+            a.parent = fields[6];
+        }
+        objects.push_back(a);
+    }
+    return objects;
+}
+
+std::ostream &operator<<(std::ostream &out, const Accessible &a)
+{
+    return out << a.className << " | " << a.role << " | " << a.name << " | " << a.description
+               << " | " << std::hex << a.state << std::dec;
+}
+
+// MSAA's roles and states, as oleacc.h numbers them.
+constexpr long RoleClient = 10;
+constexpr long RoleGraphic = 40;
+constexpr long RolePageTabList = 60;
+constexpr unsigned long StateFocused = 0x4;
+constexpr unsigned long StateFocusable = 0x100000;
+
 // The line the handler logs when the shell opens this file of this size and asks it to show
 // its window restored (SW_RESTORE, 9).
 std::string handlerLine(const std::u16string &path, std::size_t size)
@@ -148,6 +203,32 @@ protected:
                 form = c;
         }
         ASSERT_EQ(buttons.size(), 4u);
+    }
+
+    // What a screen reader reads of the window's controls, or of the focus through a Tab
+    // round of that many presses.
+    std::vector<Accessible> readAccessible(const std::vector<std::string> &arguments) const
+    {
+        std::vector<std::string> command { WindowsBuild + "/testkit/win32/accessible-query.exe" };
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::string output;
+        const int code = prefix->run(command, &output);
+        EXPECT_EQ(code, 0) << "accessible-query read:\n" << output;
+        return parseAccessible(output);
+    }
+
+    // The controls as a screen reader reads them, once the focus is where the window puts it at
+    // start: on the page control.
+    std::vector<Accessible> readOnceFocused() const
+    {
+        std::vector<Accessible> read;
+        waitFor([&] {
+            read = readAccessible({ "Qorvane" });
+            return std::any_of(read.begin(), read.end(), [](const Accessible &a) {
+                return a.className == "SysTabControl32" && (a.state & StateFocused);
+            });
+        });
+        return read;
     }
 
     std::vector<Control> query(const std::string &title) const
@@ -336,6 +417,91 @@ TEST_F(WineProgramTest, WithoutADocApplicationTheShellSaysSoAndTheDocumentIsWrit
         std::to_string((ok->top + ok->bottom) / 2), "click", "1" }));
     EXPECT_TRUE(waitFor([&] { return display->findWindows("Error").empty(); }));
     EXPECT_EQ(handlerLog(), "");
+    closeAndExpectCode0();
+}
+
+namespace {
+
+// What a screen reader reads on Linux (the page tab list named by its tab, the page, the
+// buttons by their captions, the picture as a graphic with its description). Wine 8 has no
+// proxies of the system's controls: it reads a button as a client named by its caption, where
+// Windows' proxy says push button.
+struct ReadControl
+{
+    const char *className;
+    long role;
+    std::u16string_view name;
+    std::u16string_view description;
+    bool focusable;
+};
+
+const ReadControl readControls[] = {
+    { "SysTabControl32", RolePageTabList, Layout::TabCaption, u"", true },
+    { "TTabSheet", RoleClient, Layout::PageName, u"", true },
+    { "Button", RoleClient, DocumentCatalogue.Row(1).ButtonCaption, u"", true },
+    { "Button", RoleClient, DocumentCatalogue.Row(2).ButtonCaption, u"", true },
+    { "Button", RoleClient, DocumentCatalogue.Row(3).ButtonCaption, u"", true },
+    { "Button", RoleClient, DocumentCatalogue.Row(4).ButtonCaption, u"", true },
+    { "TImage", RoleGraphic, Layout::ImageName, Layout::ImageDescription, false },
+};
+
+} // namespace
+
+// Read from another process, as a screen reader reads them: the picture answers with an object
+// of its own, the page control with the system's object renamed.
+TEST_F(WineProgramTest, AScreenReaderReadsEachControlsRoleNameAndDescription)
+{
+    startProgram();
+    const std::vector<Accessible> read = readOnceFocused();
+    ASSERT_EQ(read.size(), std::size(readControls)) << testing::PrintToString(read);
+    for (const ReadControl &expected : readControls) {
+        SCOPED_TRACE(ToUtf8(expected.name));
+        const auto found = std::find_if(read.begin(), read.end(), [&](const Accessible &a) {
+            return a.className == expected.className && a.name == ToUtf8(expected.name);
+        });
+        ASSERT_TRUE(found != read.end()) << "not read; read:\n" << testing::PrintToString(read);
+        EXPECT_EQ(found->role, expected.role);
+        EXPECT_EQ(found->description, ToUtf8(expected.description));
+        EXPECT_EQ((found->state & StateFocusable) != 0, expected.focusable);
+        // The system's object for the control's window is its parent.
+        EXPECT_EQ(found->parent, expected.className);
+    }
+
+    // The picture's place on the screen is its window's.
+    const auto picture = std::find_if(
+        read.begin(), read.end(), [](const Accessible &a) { return a.className == "TImage"; });
+    std::optional<Control> shown;
+    for (const Control &c : query("Qorvane"))
+        if (c.className == "TImage")
+            shown = c;
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(picture->place,
+        std::to_string(shown->left) + ' ' + std::to_string(shown->top) + ' '
+            + std::to_string(shown->right - shown->left) + ' '
+            + std::to_string(shown->bottom - shown->top));
+    // At start the focus is on the page control, and only there.
+    for (const Accessible &a : read)
+        EXPECT_EQ((a.state & StateFocused) != 0, a.className == "SysTabControl32") << a;
+    closeAndExpectCode0();
+}
+
+// Each press of Tab sends a focus event, and the object it names is read as the control that
+// took the focus: the four buttons, then round to the page control.
+TEST_F(WineProgramTest, EachTabOfAFullRoundAnnouncesTheControlThatTakesTheFocus)
+{
+    startProgram();
+    readOnceFocused();
+    const std::vector<Accessible> round = readAccessible({ "--tab", "Qorvane", "5" });
+    const ReadControl *const expected[] = { &readControls[2], &readControls[3], &readControls[4],
+        &readControls[5], &readControls[0] };
+    ASSERT_EQ(round.size(), std::size(expected)) << testing::PrintToString(round);
+    for (std::size_t press = 0; press < round.size(); ++press) {
+        SCOPED_TRACE(press + 1);
+        EXPECT_EQ(round[press].className, expected[press]->className);
+        EXPECT_EQ(round[press].role, expected[press]->role);
+        EXPECT_EQ(round[press].name, ToUtf8(expected[press]->name));
+        EXPECT_TRUE(round[press].state & StateFocused) << round[press];
+    }
     closeAndExpectCode0();
 }
 
