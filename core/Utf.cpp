@@ -14,16 +14,17 @@ bool isLowSurrogate(char32_t u)
     return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-// The code point at text[at], advancing at; a lone surrogate comes back as itself, with lone set.
-char32_t nextCodePoint(std::u16string_view text, std::size_t &at, bool &lone)
+// Calls emit(c, lone) for each code point of text in turn; a lone surrogate comes as itself, with
+// lone set.
+template<typename Emit> void forEachCodePoint(std::u16string_view text, Emit emit)
 {
-    const char32_t u = text[at++];
-    lone = false;
-    if (isHighSurrogate(u) && at < text.size() && isLowSurrogate(text[at]))
-        return 0x10000 + ((u - 0xD800) << 10) + (text[at++] - 0xDC00);
-    if (isHighSurrogate(u) || isLowSurrogate(u))
-        lone = true;
-    return u;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t u = text[at++];
+        if (isHighSurrogate(u) && at < text.size() && isLowSurrogate(text[at]))
+            emit(0x10000 + ((u - 0xD800) << 10) + (text[at++] - 0xDC00), false);
+        else
+            emit(u, isHighSurrogate(u) || isLowSurrogate(u));
+    }
 }
 
 void appendUtf8(std::string &out, char32_t c)
@@ -119,11 +120,7 @@ std::string ToUtf8(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        bool lone = false;
-        const char32_t c = nextCodePoint(text, at, lone);
-        appendUtf8(out, lone ? Replacement : c);
-    }
+    forEachCodePoint(text, [&](char32_t c, bool lone) { appendUtf8(out, lone ? Replacement : c); });
     return out;
 }
 
@@ -141,14 +138,12 @@ std::string ToFileNameBytes(std::u16string_view name)
 {
     std::string out;
     out.reserve(name.size());
-    for (std::size_t at = 0; at < name.size();) {
-        bool lone = false;
-        const char32_t c = nextCodePoint(name, at, lone);
+    forEachCodePoint(name, [&](char32_t c, bool lone) {
         if (lone && c >= 0xDC80 && c <= 0xDCFF)
             out += static_cast<char>(c - 0xDC00);
         else
             appendUtf8(out, lone ? Replacement : c);
-    }
+    });
     return out;
 }
 
@@ -156,10 +151,7 @@ std::u16string ForDisplay(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        bool lone = false;
-        const char32_t c = nextCodePoint(text, at, lone);
-        appendUtf16(out, lone ? Replacement : c);
-    }
+    forEachCodePoint(
+        text, [&](char32_t c, bool lone) { appendUtf16(out, lone ? Replacement : c); });
     return out;
 }

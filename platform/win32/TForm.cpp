@@ -214,11 +214,6 @@ LRESULT TForm::Native::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             // Not while minimised: the focus waits for the window to come back.
             focusWhereItWas();
         return 0;
-    case WM_SYSCOMMAND:
-        // Minimising takes the focus from the control before the window hears of it.
-        if ((wParam & 0xFFF0) == SC_MINIMIZE)
-            keepFocus(GetFocus());
-        return TWinControl::Native::WindowProc(message, wParam, lParam);
     case WM_SETFOCUS:
         // The control that gave the focus to the window itself, as minimising does, had it last.
         keepFocus(reinterpret_cast<HWND>(wParam));

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// window-query TITLE: finds the visible top-level windows titled exactly TITLE and prints, for
+// window-query TITLE [DESKTOP]: finds the visible top-level windows titled exactly TITLE (on the
+// desktop of that name, such as a virtual desktop of Wine's explorer) and prints, for
 // each of them and then for each window inside it, one line of UTF-8:
-//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE
-// with the window's client area in screen coordinates and its style in hexadecimal. Exits with 1
+//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE<TAB>LEFT TOP RIGHT BOTTOM
+// with the window's client area in screen coordinates, its style in hexadecimal and its whole
+// rectangle, frame included. Exits with 1
 // when there is no such window. A query of the real windows for the tests that drive a program
 // from outside, as a user would, with the mouse and keyboard of the X server.
 #include "WindowText.h"
@@ -23,9 +25,14 @@ std::string describe(HWND window)
     MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
     char style[16];
     wsprintfA(style, "%08lx", static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
-    return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + std::to_string(client.left)
-        + ' ' + std::to_string(client.top) + ' ' + std::to_string(client.right) + ' '
-        + std::to_string(client.bottom) + '\t' + style + '\n';
+    RECT outer {};
+    GetWindowRect(window, &outer);
+    const auto corners = [](const RECT &r) {
+        return std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.right)
+            + ' ' + std::to_string(r.bottom);
+    };
+    return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + corners(client) + '\t' + style
+        + '\t' + corners(outer) + '\n';
 }
 
 struct Search
@@ -54,12 +61,18 @@ int wmain(int argc, wchar_t **argv)
 {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD written = 0;
-    if (argc != 2) {
-        const char usage[] = "usage: window-query TITLE\n";
+    if (argc != 2 && argc != 3) {
+        const char usage[] = "usage: window-query TITLE [DESKTOP]\n";
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), usage, sizeof usage - 1, &written, nullptr);
         return 2;
     }
     Search search { argv[1], {} };
+    // Seen from a thread of another desktop, its windows are not visible.
+    const HDESK desktop = argc == 3
+        ? OpenDesktopW(argv[2], 0, FALSE, DESKTOP_READOBJECTS | DESKTOP_ENUMERATE)
+        : nullptr;
+    if (argc == 3 && (!desktop || !SetThreadDesktop(desktop)))
+        return 1;
     EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&search));
     std::string report;
     for (const HWND window : search.found) {

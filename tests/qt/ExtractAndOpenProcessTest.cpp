@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -557,22 +558,40 @@ TEST_F(OnATestDesktop, AnApplicationTheBusGivesUpOnGetsANotice)
         << "the announced startup " << id << " was not ended; messages: " << messages.size();
 }
 
-// An application the session bus starts that takes longer to claim its name than a D-Bus call
-// waits by default (25 s), though within what the session bus allows a start (120 s): it is not
-// a failure, and the document reaches it once it is up.
-TEST_F(OnATestDesktop, ASlowApplicationGetsTheDocumentOnceItIsUpAndNoNotice)
+// An application the session bus starts (DBusActivatable) gets the document at the object path
+// its name gives, with no notice: one whose name holds a hyphen, which an object path cannot
+// hold, and one that takes longer to claim its name than a D-Bus call waits by default (25 s),
+// though within what the session bus allows a start (120 s), which is no failure.
+struct BusStartedCase
 {
-    constexpr int applicationTakesMs = 30000;
+    const char *name;
+    const char *application;
+    int takesMs;
+};
+
+void PrintTo(const BusStartedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BusStartedApplication : public OnATestDesktop,
+                              public testing::WithParamInterface<BusStartedCase>
+{
+};
+
+TEST_P(BusStartedApplication, GetsTheDocumentOnceItIsUpAndNoNotice)
+{
+    const BusStartedCase &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(
         start({ .handledType = "inode/directory", .systemApplications = false }));
     const QString services = home->path() + u"/services";
     ASSERT_TRUE(QDir().mkpath(services));
-    const QByteArray name = "org.example.QorvaneSlow";
+    const QByteArray name = c.application;
     const QString log = home->path() + u"/application.log";
     ASSERT_TRUE(writeFile(services + u"/" + QString::fromLatin1(name) + u".service",
         "[D-BUS Service]\nName=" + name + "\nExec=" QORVANE_FAKE_DESKTOP " "
             + QFile::encodeName(log) + " --application " + name + " --delay-ms "
-            + QByteArray::number(applicationTakesMs) + '\n'));
+            + QByteArray::number(c.takesMs) + '\n'));
     ASSERT_NO_FATAL_FAILURE(useBus(std::make_unique<SessionBus>(services, 120000)));
     ASSERT_NO_FATAL_FAILURE(
         setUpApplication(name + ".desktop", "Exec=true %f\nDBusActivatable=true\n"));
@@ -583,10 +602,15 @@ TEST_F(OnATestDesktop, ASlowApplicationGetsTheDocumentOnceItIsUpAndNoNotice)
     ASSERT_TRUE(press.printed("looked")) << press.output().toStdString();
     const QByteArray expected
         = "Open " + QUrl::fromLocalFile(targetPath(DocumentCatalogue.Row(1))).toEncoded() + '\n';
-    EXPECT_TRUE(waitFor([&] { return readFile(log) == expected; }, applicationTakesMs + 30000))
+    EXPECT_TRUE(waitFor([&] { return readFile(log) == expected; }, c.takesMs + 30000))
         << "the application was asked: " << readFile(log).toStdString();
     EXPECT_EQ(press.output(), "ok\nlooked\n") << "a notice came up";
 }
+
+INSTANTIATE_TEST_SUITE_P(Applications, BusStartedApplication,
+    testing::Values(BusStartedCase { "SlowerThanADBusCallWaits", "org.example.QorvaneSlow", 30000 },
+        BusStartedCase { "WithAHyphenInItsName", "org.example.Qorvane-Viewer", 0 }),
+    [](const testing::TestParamInfo<BusStartedCase> &c) { return std::string(c.param.name); });
 
 // The application is chosen from the type of the document's name: the press opens the document
 // once, to write it, and nothing reads it back.

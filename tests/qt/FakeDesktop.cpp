@@ -243,8 +243,10 @@ int main(int argc, char *argv[])
         const qsizetype delay = arguments.indexOf(QStringLiteral("--delay-ms"));
         QThread::msleep(delay > 0 ? arguments.value(delay + 1).toULong() : 0);
         const QString name = arguments.value(started + 1);
+        // Its object path: the name's dots made slashes, its hyphens, which no path holds,
+        // underscores.
         QString path = u'/' + name;
-        path.replace(u'.', u'/');
+        path.replace(u'.', u'/').replace(u'-', u'_');
         registered
             = registered && bus.registerVirtualObject(path, &desktop) && bus.registerService(name);
     }

@@ -600,12 +600,68 @@ TEST(MainWindowInAProcess, TheSessionsEndClosesTheWindowsAndExitsWithZero)
     }
 }
 
+// A signal the program was started with ignored stays ignored, as whoever started it asked:
+// nohup's hang-up, or a signal `env --ignore-signal` leaves out, does not close the window; the
+// session's end by another signal still does, with exit code 0.
+TEST(MainWindowInAProcess, ASignalIgnoredAtStartLeavesTheWindowOpen)
+{
+    for (const char *tool : { "Xvfb", "xdotool", "nohup", "env" })
+        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            << tool << " is not installed (scripts/test installs it)";
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT })
+        std::signal(signal, SIG_DFL);
+    const struct
+    {
+        const char *how;
+        QStringList starter;
+        int ignored;
+        int ending;
+    } cases[] = {
+        { "nohup", { QStringLiteral("nohup") }, SIGHUP, SIGTERM },
+        { "an interrupt left out", { QStringLiteral("env"), QStringLiteral("--ignore-signal=INT") },
+            SIGINT, SIGTERM },
+        { "a termination left out",
+            { QStringLiteral("env"), QStringLiteral("--ignore-signal=TERM") }, SIGTERM, SIGHUP },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const Xvfb server;
+        ASSERT_TRUE(server.running()) << "Xvfb did not start";
+        const QString display = QString::fromStdString(server.display());
+        const TemporaryHome home;
+        const TestOpener opener(home.path() + u"/opener", false);
+        const QProcessEnvironment environment = opener.environment(display, home.path());
+        const Desktop desktop(display, environment);
+
+        RunningProgram running(QStandardPaths::findExecutable(c.starter.front()), environment,
+            c.starter.mid(1) + QStringList { executable });
+        QProcess &program = running.process;
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_NE(desktop.waitForWindow(QStringLiteral("Qorvane")), 0u)
+            << "the main window did not appear";
+
+        // The starter runs the program in its own place: the pid is the program's.
+        const auto pid = static_cast<pid_t>(program.processId());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, c.ignored), 0);
+        ASSERT_FALSE(program.waitForFinished(1500)) << "the ignored signal ended the program";
+        EXPECT_FALSE(desktop.windowGone(QStringLiteral("Qorvane")));
+
+        ASSERT_EQ(::kill(pid, c.ending), 0);
+        ASSERT_TRUE(program.waitForFinished(30000)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal";
+        EXPECT_EQ(program.exitCode(), 0);
+    }
+}
+
 // The application that opens a pressed document gets the environment the user started the
 // program with, plus only the launch's own variables: none that the program or Qt set for
 // themselves (the accessibility setting; GTK_USE_PORTAL in a Snap), while one the user set
-// stays. On X11 it gets a startup id with the X server time of the press, announced to the
-// window manager, so that its window may come to the front. On Wayland the press comes through
-// the accessibility bus, since the headless compositor has no input. A terminal application
+// stays, and never the startup id the program itself was started with. On X11 it gets a startup
+// id with the X server time of the press, announced to the window manager, so that its window
+// may come to the front; the time is read where the toolkit keeps it, on the window's user-time
+// window when the window manager supports one. On Wayland the press comes through the
+// accessibility bus, since the headless compositor has no input. A terminal application
 // gets all that too, in the terminal GIO would run it in (here the first GIO looks for, one of
 // the test's own that records its arguments).
 struct LaunchCase
@@ -615,6 +671,8 @@ struct LaunchCase
     const char *variable;
     const char *value;
     bool terminal = false;
+    // The window manager says it supports _NET_WM_USER_TIME_WINDOW, as most do.
+    bool userTimeWindow = false;
 };
 
 class LaunchedApplication : public testing::TestWithParam<LaunchCase>
@@ -656,6 +714,19 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     }
     if (c.variable)
         environment.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+    if (c.userTimeWindow) {
+        const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+        ASSERT_FALSE(xprop.isEmpty()) << "xprop is not installed (scripts/test installs it)";
+        QByteArray output;
+        ASSERT_EQ(
+            runProgram(xprop,
+                { QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_SUPPORTED"),
+                    QStringLiteral("32a"), QStringLiteral("-set"), QStringLiteral("_NET_SUPPORTED"),
+                    QStringLiteral("_NET_WM_USER_TIME_WINDOW") },
+                environment, &output),
+            0)
+            << output.toStdString();
+    }
     const QString terminalArguments = home.path() + u"/terminal-arguments";
     const QString terminalEnvironment = home.path() + u"/terminal-environment";
     if (c.terminal) {
@@ -679,9 +750,10 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
 
     RunningProgram running(executable, environment);
     ASSERT_TRUE(running.process.waitForStarted());
+    quint64 window = 0;
     if (server) {
         const Desktop desktop(QString::fromStdString(server->display()), environment);
-        const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
+        window = desktop.waitForWindow(QStringLiteral("Qorvane"));
         ASSERT_NE(window, 0u) << "the main window did not appear";
         ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Tab")));
         ASSERT_TRUE(desktop.pressKey(window, QStringLiteral("Return")));
@@ -689,6 +761,16 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
     ASSERT_TRUE(waitFor([&] { return !opener.requests().isEmpty(); }, 30000))
         << "the document's handler was not started";
     EXPECT_EQ(opener.requests(), QFile::encodeName(targetPath(entry)) + '\n');
+    // At the press the toolkit gave the window a user-time window of its own.
+    if (c.userTimeWindow) {
+        QByteArray output;
+        runProgram(QStandardPaths::findExecutable(QStringLiteral("xprop")),
+            { QStringLiteral("-id"), QString::number(window),
+                QStringLiteral("_NET_WM_USER_TIME_WINDOW") },
+            environment, &output);
+        EXPECT_TRUE(output.contains("window id #"))
+            << "the toolkit keeps the time on the window itself: " << output.toStdString();
+    }
     if (c.terminal) {
         EXPECT_EQ(readFile(terminalArguments),
             "[--][" + QFile::encodeName(home.path()) + "/opener/handler.sh]["
@@ -718,9 +800,16 @@ TEST_P(LaunchedApplication, GetsTheUsersEnvironmentAndOnlyTheLaunchsOwnVariables
         EXPECT_EQ(environment.value(name).toUtf8(), variable.value()) << name.toStdString();
     }
     const QStringList names = environment.keys();
-    for (const QString &name : names)
+    for (const QString &name : names) {
+        if (launchsOwn.contains(name.toUtf8()))
+            continue;
         EXPECT_TRUE(got.contains(name.toUtf8()))
             << "the user's " << name.toStdString() << " is lost";
+    }
+    if (c.variable && launchsOwn.contains(c.variable)) {
+        EXPECT_NE(got.value(c.variable), QByteArray(c.value))
+            << "the program's own start's " << c.variable << " was passed on";
+    }
     EXPECT_EQ(got.value("GIO_LAUNCHED_DESKTOP_FILE"),
         QFile::encodeName(home.path() + u"/opener/data/applications/qorvane-test-opener.desktop"));
     bool number = false;
@@ -768,6 +857,14 @@ INSTANTIATE_TEST_SUITE_P(Sessions, LaunchedApplication,
         LaunchCase { "Snap", false, "SNAP", "/snap/qorvane/1" },
         LaunchCase {
             "UsersOwnAccessibilitySetting", false, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1" },
+        LaunchCase { "X11StartedWithAStartupId", false, "DESKTOP_STARTUP_ID",
+            "launcher-1234-host-qorvane-1" },
+        LaunchCase { "WaylandStartedWithAStartupId", true, "DESKTOP_STARTUP_ID",
+            "launcher-1234-host-qorvane-1" },
+        LaunchCase { "WaylandStartedWithAnActivationToken", true, "XDG_ACTIVATION_TOKEN",
+            "compositor-token-for-qorvane" },
+        LaunchCase {
+            "X11WithTheWindowManagersUserTimeWindow", false, nullptr, nullptr, false, true },
         LaunchCase { "TerminalApplication", false, nullptr, nullptr, true },
         LaunchCase { "TerminalApplicationOnWayland", true, nullptr, nullptr, true }),
     [](const testing::TestParamInfo<LaunchCase> &c) { return std::string(c.param.name); });

@@ -17,8 +17,10 @@
 #include <oleacc.h>
 
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -496,44 +498,132 @@ class MinimiseAndRestore : public MainWindowTest, public testing::WithParamInter
 {
 };
 
+// A click of the mouse, through the system's input queue, at this point of the screen.
+void clickAt(POINT point)
+{
+    SetCursorPos(point.x, point.y);
+    INPUT inputs[2] {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    PumpMessages(60);
+}
+
+// The middle of the window's minimise box, found as the system tells the mouse where it is.
+std::optional<POINT> minimiseBoxOf(HWND window)
+{
+    RECT outer {};
+    GetWindowRect(window, &outer);
+    RECT client {};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT *>(&client), 2);
+    const int y = (outer.top + client.top) / 2;
+    int first = -1;
+    int last = -1;
+    for (int x = outer.right - 1; x >= outer.left; --x) {
+        const LRESULT hit = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        if (hit == HTMINBUTTON) {
+            last = last < 0 ? x : last;
+            first = x;
+        } else if (last >= 0) {
+            break;
+        }
+    }
+    if (last < 0)
+        return std::nullopt;
+    return POINT { (first + last) / 2, y };
+}
+
 } // namespace
 
-// Minimised with the minimise box and restored: the focus is where it was when the window went,
-// not where it was at an earlier deactivation (Button3 here) nor on the first control.
+// Minimised and restored: the focus is where it was when the window went, not where it was at an
+// earlier deactivation (Button3 here) nor on the first control, however the window went: with
+// its minimise box, its system menu, or by another program's word (as the task bar's).
 TEST_P(MinimiseAndRestore, GivesTheFocusBackToTheControlThatHadIt)
 {
     const HWND target = control(GetParam());
     ASSERT_NE(target, nullptr);
-    Type({ VK_TAB });
-    Type({ VK_TAB });
-    Type({ VK_TAB });
-    const HWND other
-        = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600,
-            100, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(other, nullptr);
-    SetForegroundWindow(other);
-    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
-    SetForegroundWindow(WindowOf(form.get()));
-    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == WindowOf(form.get()); }));
-    ASSERT_EQ(GetFocus(), WindowOf(form->Buttons[2]));
-    DestroyWindow(other);
+    const struct
+    {
+        const char *how;
+        std::function<void()> minimise;
+    } ways[] = {
+        { "a click on the minimise box",
+            [&] {
+                const std::optional<POINT> box = minimiseBoxOf(WindowOf(form.get()));
+                ASSERT_TRUE(box) << "no minimise box";
+                clickAt(*box);
+            } },
+        { "the system menu's command",
+            [&] { SendMessageW(WindowOf(form.get()), WM_SYSCOMMAND, SC_MINIMIZE, 0); } },
+        { "the system menu from the keyboard",
+            [&] {
+                // In one go: the menu's own loop reads the second key.
+                INPUT keys[6] {};
+                const WORD codes[6] = { VK_MENU, VK_SPACE, VK_SPACE, VK_MENU, 'N', 'N' };
+                for (int i = 0; i < 6; ++i) {
+                    keys[i].type = INPUT_KEYBOARD;
+                    keys[i].ki.wVk = codes[i];
+                    keys[i].ki.dwFlags = i == 2 || i == 3 || i == 5 ? KEYEVENTF_KEYUP : 0;
+                }
+                SendInput(6, keys, sizeof(INPUT));
+                PumpMessages(60);
+            } },
+        { "another program, minimising it",
+            [&] { ShowWindow(WindowOf(form.get()), SW_MINIMIZE); } },
+        { "another program, minimising it without activating the next window",
+            [&] { ShowWindow(WindowOf(form.get()), SW_SHOWMINNOACTIVE); } },
+        { "another program, minimising it behind the active window",
+            [&] {
+                const HWND active = CreateWindowExW(0, L"STATIC", L"Active window",
+                    WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 200, 100, nullptr, nullptr,
+                    GetModuleHandleW(nullptr), nullptr);
+                SetForegroundWindow(active);
+                ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == active; }));
+                ShowWindow(WindowOf(form.get()), SW_SHOWMINNOACTIVE);
+                PumpMessages(100);
+                DestroyWindow(active);
+            } },
+    };
+    const HWND atStart = GetFocus();
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        Type({ VK_TAB });
+        Type({ VK_TAB });
+        Type({ VK_TAB });
+        const HWND other
+            = CreateWindowExW(0, L"STATIC", L"Another window", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                600, 100, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(other, nullptr);
+        SetForegroundWindow(other);
+        ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == other; }));
+        SetForegroundWindow(WindowOf(form.get()));
+        ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == WindowOf(form.get()); }));
+        ASSERT_EQ(GetFocus(), WindowOf(form->Buttons[2]));
+        DestroyWindow(other);
 
-    SendMessageW(WindowOf(form.get()), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
-    PumpMessages();
-    ASSERT_EQ(GetFocus(), target);
+        SendMessageW(WindowOf(form.get()), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+        PumpMessages();
+        ASSERT_EQ(GetFocus(), target);
 
-    SendMessageW(WindowOf(form.get()), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    ASSERT_TRUE(PumpUntil([&] { return IsIconic(WindowOf(form.get())) != FALSE; }));
-    PumpMessages(100);
-    SendMessageW(WindowOf(form.get()), WM_SYSCOMMAND, SC_RESTORE, 0);
-    SetForegroundWindow(WindowOf(form.get()));
-    ASSERT_TRUE(PumpUntil([&] {
-        return !IsIconic(WindowOf(form.get())) && GetActiveWindow() == WindowOf(form.get());
-    }));
-    PumpMessages(100);
-    const TWinControl *focused = ControlOf(GetFocus());
-    EXPECT_EQ(GetFocus(), target) << "the focus is on "
-                                  << (focused ? Utf8(WideOf(focused->Name())) : "another window");
+        way.minimise();
+        ASSERT_TRUE(PumpUntil([&] { return IsIconic(WindowOf(form.get())) != FALSE; }))
+            << "the window was not minimised";
+        PumpMessages(100);
+        SendMessageW(WindowOf(form.get()), WM_SYSCOMMAND, SC_RESTORE, 0);
+        SetForegroundWindow(WindowOf(form.get()));
+        ASSERT_TRUE(PumpUntil([&] {
+            return !IsIconic(WindowOf(form.get())) && GetActiveWindow() == WindowOf(form.get());
+        }));
+        PumpMessages(100);
+        const TWinControl *focused = ControlOf(GetFocus());
+        EXPECT_EQ(GetFocus(), target)
+            << "the focus is on " << (focused ? Utf8(WideOf(focused->Name())) : "another window");
+        // The next way starts where the focus was at start.
+        SendMessageW(WindowOf(form.get()), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(atStart), TRUE);
+        PumpMessages();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, MinimiseAndRestore,

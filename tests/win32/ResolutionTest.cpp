@@ -247,3 +247,37 @@ TEST_F(ResolutionChange, LaysTheWindowOutAsIfItHadStartedThere)
         }
     }
 }
+
+// Made on a monitor of another resolution than the system's, the window lays itself out for that
+// monitor, frame included: the frame the system gives a window there, not the one it gives at
+// the system's resolution.
+TEST_F(ResolutionChange, AWindowMadeOnAMonitorOfAnotherResolutionHasThatMonitorsFrame)
+{
+    const int monitor = PrefixDpi == 144 ? 96 : 144;
+    using AdjustForDpi = BOOL(WINAPI *)(RECT *, DWORD, BOOL, DWORD, UINT);
+    const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+    ASSERT_NE(adjustForDpi, nullptr);
+    // The layout at the monitor's resolution, made where the window's resolution is the system's.
+    AnswerWindowResolution(0);
+    TForm1 there(WindowFontAt(monitor));
+    show(there);
+
+    AnswerWindowResolution(monitor);
+    TForm1 form;
+    show(form);
+    AnswerWindowResolution(0);
+
+    const TSize client = clientSizeOf(WindowOf(&there));
+    RECT expected { 0, 0, client.Width, client.Height };
+    const HWND window = WindowOf(&form);
+    ASSERT_TRUE(
+        adjustForDpi(&expected, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
+            static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), static_cast<UINT>(monitor)));
+    RECT outer {};
+    GetWindowRect(window, &outer);
+    EXPECT_EQ((TSize { outer.right - outer.left, outer.bottom - outer.top }),
+        (TSize { expected.right - expected.left, expected.bottom - expected.top }))
+        << "the frame is not the one of a window at " << monitor << " dpi";
+    EXPECT_EQ(lookOf(form).places, lookOf(there).places);
+}

@@ -6,6 +6,7 @@
 #include "platform/win32/NativeAccess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -167,7 +168,7 @@ void PrefixTest::TearDown()
     RemoveTree(L"c:\\Qorvane");
 }
 
-ShareHolder::ShareHolder(const std::wstring &path, DWORD share)
+ShareHolder::ShareHolder(const std::wstring &path, DWORD share, DWORD access)
 {
     SECURITY_ATTRIBUTES inherit { sizeof inherit, nullptr, TRUE };
     HANDLE inputRead = nullptr;
@@ -190,7 +191,7 @@ ShareHolder::ShareHolder(const std::wstring &path, DWORD share)
     startup.hStdOutput = outputWrite;
     startup.hStdError = outputWrite;
     std::wstring commandLine = L"\"" + HostPath(QORVANE_SHARE_HOLDER) + L"\" \"" + path + L"\" "
-        + std::to_wstring(share);
+        + std::to_wstring(share) + L" " + std::to_wstring(access);
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &m_process);
     CloseHandle(inputRead);
@@ -307,14 +308,22 @@ HINSTANCE WINAPI spyShellExecuteW(
     return systemShellExecuteW(owner, verb, file, parameters, folder, show);
 }
 
+// What a lookup found, or, when it is the function wanted, the replacement, with the system's
+// own kept in system.
+template<typename Function>
+FARPROC replacedIfWanted(
+    FARPROC found, LPCSTR name, const char *wanted, Function &system, Function replacement)
+{
+    if (found == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, wanted) != 0)
+        return found;
+    system = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(replacement));
+}
+
 FARPROC WINAPI spyGetProcAddress(HMODULE module, LPCSTR name)
 {
-    const FARPROC found = systemGetProcAddress(module, name);
-    if (found == nullptr || IS_INTRESOURCE(name) || std::strcmp(name, "ShellExecuteW") != 0)
-        return found;
-    systemShellExecuteW
-        = reinterpret_cast<ShellExecuteWFunction>(reinterpret_cast<void (*)()>(found));
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&spyShellExecuteW));
+    return replacedIfWanted(systemGetProcAddress(module, name), name, "ShellExecuteW",
+        systemShellExecuteW, &spyShellExecuteW);
 }
 
 // Points the program's import of the function at replacement; the entry's former target.
@@ -420,6 +429,34 @@ std::vector<FileCallSpy::ShellRequest> FileCallSpy::shellRequests() const
     SpyRecords &spy = records();
     const std::lock_guard<std::mutex> guard(spy.lock);
     return spy.shellRequests;
+}
+
+namespace {
+
+using GetDpiForWindowFunction = UINT(WINAPI *)(HWND);
+GetDpiForWindowFunction systemGetDpiForWindow = nullptr;
+GetProcAddressFunction lookupBeforeStandIn = nullptr;
+std::atomic<int> answeredResolution = 0;
+
+UINT WINAPI standInGetDpiForWindow(HWND window)
+{
+    const int pixelsPerInch = answeredResolution;
+    return pixelsPerInch > 0 ? static_cast<UINT>(pixelsPerInch) : systemGetDpiForWindow(window);
+}
+
+FARPROC WINAPI standInGetProcAddress(HMODULE module, LPCSTR name)
+{
+    return replacedIfWanted(lookupBeforeStandIn(module, name), name, "GetDpiForWindow",
+        systemGetDpiForWindow, &standInGetDpiForWindow);
+}
+
+} // namespace
+
+void AnswerWindowResolution(int pixelsPerInch)
+{
+    if (!lookupBeforeStandIn)
+        lookupBeforeStandIn = patched("GetProcAddress", &standInGetProcAddress);
+    answeredResolution = pixelsPerInch;
 }
 
 void PumpMessages(int forMs)

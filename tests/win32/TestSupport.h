@@ -52,12 +52,13 @@ protected:
     void TearDown() override;
 };
 
-// Another Windows program (share-holder.exe) holding a file open for reading and writing with
-// this share mode (FILE_SHARE_* bits) until the object goes.
+// Another Windows program (share-holder.exe) holding a file open for this access (GENERIC_* and
+// DELETE bits) with this share mode (FILE_SHARE_* bits) until the object goes.
 class ShareHolder
 {
 public:
-    explicit ShareHolder(const std::wstring &path, DWORD share = 0);
+    explicit ShareHolder(
+        const std::wstring &path, DWORD share = 0, DWORD access = GENERIC_READ | GENERIC_WRITE);
     ~ShareHolder();
 
     ShareHolder(const ShareHolder &) = delete;
@@ -105,6 +106,13 @@ public:
     int openHandlesOf(const std::wstring &path) const;
     std::vector<ShellRequest> shellRequests() const;
 };
+
+// Wine gives every monitor the system's resolution. Once this is called, GetDpiForWindow, where
+// the program looks it up, answers with this resolution for every window (0: the system's own
+// answer), as on a monitor of another scale than the system's. The program keeps what it looked
+// up: the first call must come before its first window, in a process of its own (as each test
+// runs).
+void AnswerWindowResolution(int pixelsPerInch);
 
 // Dispatches the thread's messages as the program's loop does until there are none left, and
 // goes on doing so for the given time.

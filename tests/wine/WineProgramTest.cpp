@@ -61,7 +61,8 @@ template<typename Predicate> bool waitFor(Predicate predicate, int timeoutMs = 3
     return true;
 }
 
-// One line of window-query.exe: a window or a control, its text and its client area on screen.
+// One line of window-query.exe: a window or a control, its text, its client area on screen and
+// its whole rectangle there, frame included.
 struct Control
 {
     std::string className;
@@ -70,6 +71,7 @@ struct Control
     int top = 0;
     int right = 0;
     int bottom = 0;
+    std::array<int, 4> outer {};
 };
 
 std::vector<Control> parseQuery(const std::string &output)
@@ -81,10 +83,14 @@ std::vector<Control> parseQuery(const std::string &output)
         std::istringstream fields(line);
         Control c;
         std::string area;
+        std::string style;
+        std::string outer;
         if (!std::getline(fields, c.className, '\t') || !std::getline(fields, c.text, '\t')
-            || !std::getline(fields, area, '\t'))
+            || !std::getline(fields, area, '\t') || !std::getline(fields, style, '\t')
+            || !std::getline(fields, outer, '\t'))
             continue;
         std::istringstream(area) >> c.left >> c.top >> c.right >> c.bottom;
+        std::istringstream(outer) >> c.outer[0] >> c.outer[1] >> c.outer[2] >> c.outer[3];
         controls.push_back(c);
     }
     return controls;
@@ -190,11 +196,17 @@ protected:
     // Starts the program and waits for its window; the window's controls as it reports them.
     void startProgram()
     {
-        pid = prefix->start({ program });
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(waitFor([&] { return !display->findWindows("Qorvane").empty(); }))
-            << "the main window did not appear";
-        window = display->findWindows("Qorvane").front();
+        if (virtualDesktop.empty()) {
+            pid = prefix->start({ program });
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(waitFor([&] { return !display->findWindows("Qorvane").empty(); }))
+                << "the main window did not appear";
+            window = display->findWindows("Qorvane").front();
+        } else {
+            pid = prefix->start({ "explorer",
+                "/desktop=" + std::string(DesktopName) + "," + virtualDesktop, program });
+            ASSERT_GT(pid, 0);
+        }
         ASSERT_TRUE(waitFor([&] { return query("Qorvane").size() > 4; })) << "no controls";
         for (const Control &c : query("Qorvane")) {
             if (c.className == "Button")
@@ -234,7 +246,11 @@ protected:
     std::vector<Control> query(const std::string &title) const
     {
         std::string output;
-        prefix->run({ WindowsBuild + "/testkit/win32/window-query.exe", title }, &output);
+        std::vector<std::string> command { WindowsBuild + "/testkit/win32/window-query.exe",
+            title };
+        if (!virtualDesktop.empty())
+            command.push_back(DesktopName);
+        prefix->run(command, &output);
         return parseQuery(output);
     }
 
@@ -284,6 +300,13 @@ protected:
     // Closing the window ends the program with exit code 0.
     void closeAndExpectCode0()
     {
+        if (!virtualDesktop.empty()) {
+            // A window of the virtual desktop is no window of the X server's: closed with the
+            // keyboard. The exit code stays with the desktop's explorer.
+            ASSERT_TRUE(xdotool({ "key", "alt+F4" }));
+            EXPECT_TRUE(waitFor([&] { return query("Qorvane").empty(); })) << "the window stayed";
+            return;
+        }
         ASSERT_TRUE(display->closeWindow(window));
         EXPECT_EQ(WaitForExit(pid, 30000), 0);
         pid = -1;
@@ -293,6 +316,11 @@ protected:
     // The screen's size and the resolution of the prefix, which a test may set before SetUp.
     std::string screen = "1280x1024x24";
     int pixelsPerInch = 0;
+    // The size ("WxH") of a virtual desktop of Wine's explorer to start the program on, with a
+    // task bar along its bottom; empty for the X screen itself.
+    std::string virtualDesktop;
+    // Wine's explorer gives the desktop of this name its task bar.
+    static constexpr const char *DesktopName = "shell";
     std::optional<Xvfb> server;
     std::optional<XDisplay> display;
     std::string root;
@@ -507,6 +535,8 @@ TEST_F(WineProgramTest, EachTabOfAFullRoundAnnouncesTheControlThatTakesTheFocus)
 
 namespace {
 
+// The screen, and the work area the window must fit in: the whole screen, or a virtual desktop
+// of that size less its task bar.
 struct ScreenCase
 {
     const char *name;
@@ -514,6 +544,7 @@ struct ScreenCase
     int width;
     int height;
     int pixelsPerInch;
+    const char *virtualDesktop = nullptr;
 };
 
 void PrintTo(const ScreenCase &c, std::ostream *out)
@@ -526,6 +557,9 @@ const ScreenCase screenCases[] = {
     { "Small640x480Screen", "640x480x24", 640, 480, 96 },
     { "Laptop1366x768At150Percent", "1366x768x24", 1366, 768, 144 },
     { "Screen800x600At200PercentIsSmallerThanTheWindow", "800x600x24", 800, 600, 192 },
+    // The task bar is 20 pixels high at 96 dpi (measured): the window must stand above it, not
+    // at (227, 285) across it.
+    { "AboveTheTaskBarOfA1024x600Desktop", "1280x1024x24", 1024, 580, 96, "1024x600" },
 };
 
 class WindowsProgramOnTheScreen : public WineProgramTest,
@@ -536,12 +570,19 @@ protected:
     {
         screen = GetParam().screen;
         pixelsPerInch = GetParam().pixelsPerInch;
+        if (GetParam().virtualDesktop)
+            virtualDesktop = GetParam().virtualDesktop;
         WineProgramTest::SetUp();
     }
 
-    // The window's outer rectangle on the X screen, frame included (Wine draws it).
+    // The window's outer rectangle on the X screen, frame included (Wine draws it); on a virtual
+    // desktop, where Windows puts it.
     std::optional<std::array<int, 4>> outerRectangle() const
     {
+        if (!virtualDesktop.empty()) {
+            const std::array<int, 4> r = form.outer;
+            return std::array<int, 4> { r[0], r[1], r[2] - r[0], r[3] - r[1] };
+        }
         std::string output;
         if (RunProgram({ "xdotool", "getwindowgeometry", std::to_string(window) },
                 &prefix->environment(), &output, 30000)
