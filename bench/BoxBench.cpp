@@ -193,13 +193,17 @@ int BoxBench::runBench(int argc, char **argv)
     ::mkdir((folder + "/runtime").c_str(), 0700);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe");
     const char *path = std::getenv("PATH");
-    const std::vector<std::string> childEnvironment = {
+    std::vector<std::string> childEnvironment = {
         "DISPLAY=" + server.display(),
         "XDG_RUNTIME_DIR=" + folder + "/runtime",
         "QT_QPA_PLATFORM=xcb",
         "LANG=C.UTF-8",
         std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
     };
+    // The user's language the bench is given, if any: the program's notice in Russian or Kazakh,
+    // its translations loaded.
+    if (const char *language = std::getenv("LANGUAGE"))
+        childEnvironment.push_back(std::string("LANGUAGE=") + language);
 
     // One run: the subject's process, its home made afresh, and the readings in its report.
     const auto run = [&](const char *mode) {

@@ -113,6 +113,9 @@ int main(int argc, char *argv[])
     // accessibility bus there.
     if (const char *bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
         childEnvironment.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
+    // The user's language the bench is given, if any: a start in Russian or Kazakh.
+    if (const char *language = std::getenv("LANGUAGE"))
+        childEnvironment.push_back(std::string("LANGUAGE=") + language);
 
     BenchSubject floor("floor window", Measures);
     BenchSubject program("qorvane", Measures);

@@ -37,9 +37,11 @@ enable_i386() {
 
 # What building and running the program need: scripts/run installs these alone.
 # Qt's private headers and the Wayland client library with the activation protocol's description
-# (wayland-protocols) ask the compositor for an activation token.
+# (wayland-protocols) ask the compositor for an activation token. qt6-l10n-tools: lrelease, which
+# makes the notice's translations at build time.
 build_packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-base-private-dev
-  libwayland-dev wayland-protocols libjpeg-dev libglib2.0-dev fonts-dejavu-core shared-mime-info)
+  qt6-l10n-tools libwayland-dev wayland-protocols libjpeg-dev libglib2.0-dev fonts-dejavu-core
+  shared-mime-info)
 # A release: the Windows installer (wixl), the signatures (osslsigncode), the check of the signing
 # certificate (openssl), the .deb (dpkg-dev), the commit's time (git). osslsigncode is Debian 12's
 # own 2.5, whatever a machine had installed (a backport's 2.9): the version the release and its
@@ -55,10 +57,13 @@ release_check_packages=(msitools)
 # once. libxtst-dev: the opener benchmark's press of the program's button. libglib2.0-bin:
 # `gio open`, against which the field codes of a desktop entry are compared. sway and wtype: the
 # compositor with the activation protocol, and a keyboard that presses there.
+# qt6-translations-l10n: Qt's own words (qtbase_ru.qm), which the notice's standard button takes
+# where the system has them; locales: the notice's tests build ru_RU.UTF-8, kk_KZ.UTF-8 and
+# de_DE.UTF-8 with localedef into a folder of their own.
 test_packages=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils libreoffice-writer-nogui
   desktop-file-utils appstream lintian weston qt6-wayland dbus-daemon at-spi2-core mmdebstrap xdg-utils
   libfile-mimeinfo-perl "${release_packages[@]}" "${release_check_packages[@]}" diffoscope openssl
-  python3 strace libxtst-dev libglib2.0-bin sway wtype)
+  python3 strace libxtst-dev libglib2.0-bin sway wtype qt6-translations-l10n locales)
 # The 32-bit Windows build and its tests under Wine: wine32 alone gives a 32-bit prefix, which is
 # all a 32-bit program needs. fonts-wine (only recommended) holds Wine's Tahoma, MS Sans Serif and
 # Marlett (the caption buttons); Wine does not look for them there, so a test prefix needs copies in

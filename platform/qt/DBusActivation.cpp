@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "DBusActivation.h"
 
+#include "NoticeWords.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -46,12 +48,12 @@ QString reasonOf(const QDBusError &error)
 {
     // The bus gave up waiting for the application to come up (service_start_timeout).
     if (error.type() == QDBusError::TimedOut)
-        return QStringLiteral("it did not come up within the time the desktop allows.");
+        return NoticeWords::Tr("it did not come up within the time the desktop allows.");
     if (error.type() == QDBusError::ServiceUnknown)
-        return QStringLiteral("the desktop does not know how to start it.");
+        return NoticeWords::Tr("the desktop does not know how to start it.");
     if (error.name().startsWith(u"org.freedesktop.DBus.Error.Spawn."))
-        return QStringLiteral("it ended before it was ready.");
-    return QStringLiteral("it did not take the document.");
+        return NoticeWords::Tr("it ended before it was ready.");
+    return NoticeWords::Tr("it did not take the document.");
 }
 
 void sendWhenThere(const QString &application, const QByteArray &uri, const QByteArray &startupId,
@@ -100,8 +102,8 @@ void OpenThroughDBus(const QString &application, const QByteArray &uri, const QB
     const std::function<void(const QString &reason)> &failed)
 {
     if (!QDBusConnection::sessionBus().isConnected()) {
-        failed(
-            QStringLiteral("it is started through the desktop's session bus, which is not there."));
+        failed(NoticeWords::Tr(
+            "it is started through the desktop's session bus, which is not there."));
         return;
     }
     send(application, uri, startupId, failed, true);

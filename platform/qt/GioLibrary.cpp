@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "GioLibrary.h"
 
+#include "NoticeWords.h"
 #include "platform/LibrarySymbols.h"
 
 #include <QString>
@@ -86,7 +87,7 @@ QByteArray GioLibrary::TypeOfName(const QByteArray &name) const
 QString GioLibrary::TypeDescription(const QByteArray &type) const
 {
     if (type == WordDocument && !databaseKnowsWordDocuments(*this))
-        return QStringLiteral("Word document");
+        return NoticeWords::Tr("Word document");
     char *description = content_type_get_description(type.constData());
     const QString text = QString::fromUtf8(description);
     g_free(description);

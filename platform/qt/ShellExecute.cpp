@@ -4,6 +4,7 @@
 #include "DBusActivation.h"
 #include "GioLibrary.h"
 #include "NativeText.h"
+#include "NoticeWords.h"
 #include "ShellExecuteHandler.h"
 #include "ShellOpenNotice.h"
 #include "SpawnApplication.h"
@@ -56,12 +57,12 @@ QString portalReason(const GioLibrary &gio, const GError *error)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_METHOD)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_INTERFACE)
         || g_error_matches(error, bus, G_DBUS_ERROR_UNKNOWN_OBJECT))
-        return QStringLiteral("its portal, which opens documents for programs in a sandbox, is "
-                              "not there.");
+        return NoticeWords::Tr(
+            "its portal, which opens documents for programs in a sandbox, is not there.");
     // A bus error's own text names D-Bus and its services: nothing a user can act on.
     if (error->domain == bus || g_str_has_prefix(error->message, "GDBus.Error:"))
-        return QStringLiteral("its portal, which opens documents for programs in a sandbox, "
-                              "did not open it.");
+        return NoticeWords::Tr(
+            "its portal, which opens documents for programs in a sandbox, did not open it.");
     return QString::fromUtf8(error->message);
 }
 
@@ -147,8 +148,8 @@ void launch(const GioLibrary &gio, GDesktopAppInfo *application, const Request &
     const QByteArray startupId = token.isEmpty() ? startup.Id() : token;
 
     if (gio.desktop_app_info_get_boolean(application, "DBusActivatable")) {
-        OpenThroughDBus(QString::fromUtf8(id), uri, startupId,
-            [request, startup, name](const QString &reason) {
+        OpenThroughDBus(
+            QString::fromUtf8(id), uri, startupId, [request, startup, name](const QString &reason) {
                 startup.Failed();
                 notify(request, reason, ShellOpenNotice::Opener::Application, name);
             });
@@ -179,7 +180,7 @@ void ShellExecute(TWindowHandle owner, std::u16string_view path)
     const Request request { owner, QtString(ForDisplay(path)) };
     const GioLibrary *gio = GioLibrary::Get();
     if (!gio) {
-        notify(request, QStringLiteral("the GIO library (libgio-2.0.so.0) is missing."));
+        notify(request, NoticeWords::Tr("the GIO library (libgio-2.0.so.0) is missing."));
         return;
     }
     // The path's bytes as the file system has them, whatever the locale's character set.
@@ -200,8 +201,8 @@ void ShellExecute(TWindowHandle owner, std::u16string_view path)
             openThroughThePortal(*gio, request, uri);
         else
             notify(request,
-                QStringLiteral("the session bus, through which programs in a sandbox ask its "
-                               "portal, is not there."),
+                NoticeWords::Tr("the session bus, through which programs in a sandbox ask its "
+                                "portal, is not there."),
                 ShellOpenNotice::Opener::Portal);
     } else if (const std::optional<UnusableDefault> unusable = UnusableDefault::Find(type)) {
         // GIO leaves out a default whose program is missing, and would say that none is set up.

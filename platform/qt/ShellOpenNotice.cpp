@@ -2,6 +2,7 @@
 #include "ShellOpenNotice.h"
 
 #include "GioLibrary.h"
+#include "NoticeWords.h"
 #include "SharedButtonIcons.h"
 
 #include <QCoreApplication>
@@ -32,19 +33,19 @@ QString noticeText(const QString &fileName, const QString &reason, ShellOpenNoti
     const QString type = typeDescription(fileName);
     QString text;
     if (opener == ShellOpenNotice::Opener::Portal)
-        text = QStringLiteral("The desktop could not be asked to open %1 files: %2")
+        text = NoticeWords::Tr("The desktop could not be asked to open %1 files: %2")
                    .arg(type, reason);
     else if (reason.isEmpty())
-        text = QStringLiteral("No application is set up to open %1 files.").arg(type);
+        text = NoticeWords::Tr("No application is set up to open %1 files.").arg(type);
     else if (!application.isEmpty())
-        text = QStringLiteral("%1, the application set up to open %2 files, could not be "
-                              "started: %3")
+        text = NoticeWords::Tr(
+            "%1, the application set up to open %2 files, could not be started: %3")
                    .arg(application, type, reason);
     else
-        text = QStringLiteral("The application set up to open %1 files could not be started: %2")
+        text = NoticeWords::Tr("The application set up to open %1 files could not be started: %2")
                    .arg(type, reason);
     return text + u"\n\n"
-        + QStringLiteral("The document was saved as %1")
+        + NoticeWords::Tr("The document was saved as %1")
               .arg(QFileInfo(fileName).absoluteFilePath());
 }
 
@@ -63,9 +64,11 @@ void openFolder(const QString &folder)
 ShellOpenNotice::ShellOpenNotice(QWidget *owner)
     : QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::NoButton, owner)
 {
+    // Before the buttons: the standard one takes its words from the translations.
+    NoticeWords::Load();
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::NonModal);
-    m_showInFolder = addButton(QStringLiteral("&Show in Folder"), QMessageBox::ActionRole);
+    m_showInFolder = addButton(NoticeWords::Tr("&Show in Folder"), QMessageBox::ActionRole);
     setDefaultButton(addButton(QMessageBox::Close));
     SharedButtonIcons::Apply(*this);
     connect(m_showInFolder, &QPushButton::clicked, this, [this] { ShowInFolder(m_fileName); });

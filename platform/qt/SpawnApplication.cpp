@@ -2,6 +2,7 @@
 #include "SpawnApplication.h"
 
 #include "GioLibrary.h"
+#include "NoticeWords.h"
 #include "StartEnvironment.h"
 
 #include <QCoreApplication>
@@ -168,24 +169,24 @@ QByteArray interpreterOf(const QByteArray &program)
 
 QString NoCommandLineProblem()
 {
-    return QStringLiteral("its desktop entry has no command line that can be run.");
+    return NoticeWords::Tr("its desktop entry has no command line that can be run.");
 }
 
 QString ProgramProblem(const QByteArray &program, int error)
 {
     const QString name = QFile::decodeName(program);
     if (::access(program.constData(), F_OK) != 0)
-        return QStringLiteral("its program %1 could not be found.").arg(name);
+        return NoticeWords::Tr("its program %1 could not be found.").arg(name);
     const QByteArray interpreter = interpreterOf(program);
     if ((error == ENOENT || error == EACCES) && !interpreter.isEmpty()
         && ::access(interpreter.constData(), X_OK) != 0) {
         if (::access(interpreter.constData(), F_OK) != 0)
-            return QStringLiteral("its program %1 is a script for %2, which could not be found.")
+            return NoticeWords::Tr("its program %1 is a script for %2, which could not be found.")
                 .arg(name, QFile::decodeName(interpreter));
-        return QStringLiteral("its program %1 is a script for %2, which could not be run (%3).")
+        return NoticeWords::Tr("its program %1 is a script for %2, which could not be run (%3).")
             .arg(name, QFile::decodeName(interpreter), QString::fromUtf8(g_strerror(EACCES)));
     }
-    return QStringLiteral("its program %1 could not be run (%2).")
+    return NoticeWords::Tr("its program %1 could not be run (%2).")
         .arg(name, QString::fromUtf8(g_strerror(error)));
 }
 
@@ -194,9 +195,9 @@ namespace {
 QString folderProblem(const char *folder, int error)
 {
     if (error == ENOENT)
-        return QStringLiteral("the folder %1 that it starts in does not exist.")
+        return NoticeWords::Tr("the folder %1 that it starts in does not exist.")
             .arg(QFile::decodeName(folder));
-    return QStringLiteral("the folder %1 that it starts in could not be entered (%2).")
+    return NoticeWords::Tr("the folder %1 that it starts in could not be entered (%2).")
         .arg(QFile::decodeName(folder), QString::fromUtf8(g_strerror(error)));
 }
 
@@ -357,7 +358,7 @@ QString SpawnApplication(const GioLibrary &gio, GDesktopAppInfo *application,
     if (gio.desktop_app_info_get_boolean(application, "Terminal")) {
         const Terminal terminal = findTerminal(environment);
         if (terminal.program.isEmpty())
-            return QStringLiteral("it runs in a terminal, and no terminal could be found.");
+            return NoticeWords::Tr("it runs in a terminal, and no terminal could be found.");
         command.insert(command.begin(), { terminal.program, terminal.option });
     }
     const QByteArray program = FindProgram(command.front(), environment);

@@ -14,11 +14,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,87 +201,20 @@ int actionIndex(const QDBusConnection &bus, const Accessible &object, const QStr
     return found;
 }
 
-} // namespace
-
-// A screen reader started after the program: the program is there first, with the screen reader
-// setting off; the setting is then turned on, and the program's window and its four buttons are
-// found in the accessibility registry and pressed through their actions.
-TEST(AccessibilityBus, ScreenReaderStartedLaterFindsTheWindowAndPressesItsButtons)
+// The window of this name of any application the registry knows, waiting for it to appear;
+// an empty path if none does.
+Accessible waitForWindow(const QDBusConnection &bus, const QString &name)
 {
-    for (const char *tool : { "dbus-run-session", "Xvfb", "xdg-open", "mimetype" })
-        ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            << tool << " is not installed (scripts/test installs it)";
-    ASSERT_TRUE(QFileInfo(busLauncher).isExecutable())
-        << "at-spi2-core is not installed (scripts/test installs it)";
-    const Xvfb server;
-    ASSERT_TRUE(server.running()) << "Xvfb did not start";
-    const QString display = QString::fromStdString(server.display());
-
-    const TemporaryHome home;
-    const QString runtime = home.path() + u"/runtime";
-    ASSERT_TRUE(QDir().mkpath(runtime));
-    ASSERT_TRUE(
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const DBusRunSession session(home.path(), runtime);
-    ASSERT_FALSE(session.address().isEmpty()) << "no session bus";
-    const QDBusConnection sessionBus
-        = QDBusConnection::connectToBus(session.address(), QStringLiteral("test-session"));
-    ASSERT_TRUE(sessionBus.isConnected());
-    struct Disconnect
-    {
-        ~Disconnect()
-        {
-            QDBusConnection::disconnectFromBus(QStringLiteral("test-session"));
-            QDBusConnection::disconnectFromBus(QStringLiteral("test-accessibility"));
-        }
-    } closeConnections;
-
-    // Asking for the setting starts the launcher, as a desktop session does at log-in; the
-    // accessibility bus itself starts when someone first asks for its address.
-    const Accessible status { QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus") };
-    const QString statusInterface = QStringLiteral("org.a11y.Status");
-    const QVariant screenReader
-        = property(sessionBus, status, statusInterface, QStringLiteral("ScreenReaderEnabled"));
-    ASSERT_TRUE(screenReader.isValid()) << "the accessibility bus launcher did not answer";
-    ASSERT_FALSE(screenReader.toBool()) << "the screen reader is on from the start";
-
-    const TestOpener opener(home.path() + u"/opener", false);
-    QProcessEnvironment environment = opener.environment(display, home.path());
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
-    RunningProgram program(executable, environment);
-    ASSERT_TRUE(program.process.waitForStarted());
-    ASSERT_TRUE(
-        waitFor([&] { return !findWindows(display, QStringLiteral("Qorvane")).isEmpty(); }, 30000))
-        << "the main window did not appear";
-
-    // The screen reader starts.
-    const QDBusMessage enabled = call(sessionBus, status,
-        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-        { statusInterface, QStringLiteral("ScreenReaderEnabled"),
-            QVariant::fromValue(QDBusVariant(true)) });
-    ASSERT_EQ(enabled.type(), QDBusMessage::ReplyMessage) << enabled.errorMessage().toStdString();
-    const QString a11yAddress = firstArgument(
-        call(sessionBus, status, QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")))
-                                    .toString();
-    ASSERT_FALSE(a11yAddress.isEmpty()) << "no accessibility bus";
-    const QDBusConnection a11y
-        = QDBusConnection::connectToBus(a11yAddress, QStringLiteral("test-accessibility"));
-    ASSERT_TRUE(a11y.isConnected());
-
-    // The application whose window is named "Qorvane", among those the registry knows.
     const Accessible registry { QStringLiteral("org.a11y.atspi.Registry"),
         QStringLiteral("/org/a11y/atspi/accessible/root") };
     Accessible window;
     waitFor(
         [&] {
-            const QList<Accessible> applications = childrenOf(a11y, registry);
+            const QList<Accessible> applications = childrenOf(bus, registry);
             for (const Accessible &application : applications) {
-                const QList<Accessible> windows = childrenOf(a11y, application);
+                const QList<Accessible> windows = childrenOf(bus, application);
                 for (const Accessible &candidate : windows) {
-                    if (nameOf(a11y, candidate) == u"Qorvane") {
+                    if (nameOf(bus, candidate) == name) {
                         window = candidate;
                         return true;
                     }
@@ -283,6 +223,119 @@ TEST(AccessibilityBus, ScreenReaderStartedLaterFindsTheWindowAndPressesItsButton
             return false;
         },
         20000);
+    return window;
+}
+
+// An X server, a home folder with a runtime folder, and a session bus with the accessibility bus
+// launcher on it, all of the test's own; a screen reader's connection to the accessibility bus
+// once started.
+class ScreenReaderSession
+{
+public:
+    ScreenReaderSession()
+        : m_display(QString::fromStdString(m_server.display()))
+        , m_runtime(home.path() + u"/runtime")
+    {
+        QDir().mkpath(m_runtime);
+        QFile::setPermissions(m_runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_session.emplace(home.path(), m_runtime);
+        m_bus = QDBusConnection::connectToBus(m_session->address(), QStringLiteral("test-session"));
+    }
+
+    ~ScreenReaderSession()
+    {
+        QDBusConnection::disconnectFromBus(QStringLiteral("test-session"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("test-accessibility"));
+    }
+
+    // Fails the test when the tools are missing or something did not start.
+    void check() const
+    {
+        for (const char *tool : { "dbus-run-session", "Xvfb", "xdg-open", "mimetype" })
+            ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                << tool << " is not installed (scripts/test installs it)";
+        ASSERT_TRUE(QFileInfo(busLauncher).isExecutable())
+            << "at-spi2-core is not installed (scripts/test installs it)";
+        ASSERT_TRUE(m_server.running()) << "Xvfb did not start";
+        ASSERT_FALSE(m_session->address().isEmpty()) << "no session bus";
+        ASSERT_TRUE(m_bus.isConnected());
+        // Asking for the setting starts the launcher, as a desktop session does at log-in; the
+        // accessibility bus itself starts when someone first asks for its address.
+        ASSERT_TRUE(setting().isValid()) << "the accessibility bus launcher did not answer";
+    }
+
+    const QString &display() const { return m_display; }
+    bool screenReaderEnabled() const { return setting().toBool(); }
+
+    // The session's bus and runtime folder for a program, and nothing that would make it reach
+    // the accessibility bus by other ways than the session's.
+    void addTo(QProcessEnvironment &environment) const
+    {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_session->address());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    }
+
+    // Turns the screen reader setting on and connects to the accessibility bus as one.
+    QDBusConnection startScreenReader() const
+    {
+        const QDBusMessage enabled = call(m_bus, status,
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+            { statusInterface, QStringLiteral("ScreenReaderEnabled"),
+                QVariant::fromValue(QDBusVariant(true)) });
+        EXPECT_EQ(enabled.type(), QDBusMessage::ReplyMessage)
+            << enabled.errorMessage().toStdString();
+        const QString address = firstArgument(
+            call(m_bus, status, QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")))
+                                    .toString();
+        return QDBusConnection::connectToBus(address, QStringLiteral("test-accessibility"));
+    }
+
+    const TemporaryHome home;
+
+private:
+    QVariant setting() const
+    {
+        return property(m_bus, status, statusInterface, QStringLiteral("ScreenReaderEnabled"));
+    }
+
+    const Accessible status { QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus") };
+    const QString statusInterface = QStringLiteral("org.a11y.Status");
+    const Xvfb m_server;
+    const QString m_display;
+    const QString m_runtime;
+    std::optional<DBusRunSession> m_session;
+    QDBusConnection m_bus { QString() };
+};
+
+} // namespace
+
+// A screen reader started after the program: the program is there first, with the screen reader
+// setting off; the setting is then turned on, and the program's window and its four buttons are
+// found in the accessibility registry and pressed through their actions.
+TEST(AccessibilityBus, ScreenReaderStartedLaterFindsTheWindowAndPressesItsButtons)
+{
+    const ScreenReaderSession desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.check());
+    const QString &display = desktop.display();
+    const TemporaryHome &home = desktop.home;
+    ASSERT_FALSE(desktop.screenReaderEnabled()) << "the screen reader is on from the start";
+
+    const TestOpener opener(home.path() + u"/opener", false);
+    QProcessEnvironment environment = opener.environment(display, home.path());
+    desktop.addTo(environment);
+    RunningProgram program(executable, environment);
+    ASSERT_TRUE(program.process.waitForStarted());
+    ASSERT_TRUE(
+        waitFor([&] { return !findWindows(display, QStringLiteral("Qorvane")).isEmpty(); }, 30000))
+        << "the main window did not appear";
+
+    // The screen reader starts.
+    const QDBusConnection a11y = desktop.startScreenReader();
+    ASSERT_TRUE(a11y.isConnected()) << "no accessibility bus";
+
+    const Accessible window = waitForWindow(a11y, QStringLiteral("Qorvane"));
     ASSERT_FALSE(window.path.isEmpty()) << "the screen reader does not find the program's window";
 
     const QList<Accessible> buttons = findShowing(a11y, window, QStringLiteral("push button"));
@@ -318,3 +371,199 @@ TEST(AccessibilityBus, ScreenReaderStartedLaterFindsTheWindowAndPressesItsButton
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0);
 }
+
+namespace {
+
+// Where the program finds Qt's own translations: the system's, none, or the test's own
+// qtbase_kk.qm, whose Close is "Жабу [Qt]".
+enum class QtTranslations { System, None, TestsOwn };
+
+struct NoticeLanguageCase
+{
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> variables;
+    // The notice's text up to the saved document's path, and its buttons as a screen reader
+    // names them.
+    const char *text;
+    QStringList buttons;
+    QtTranslations qt = QtTranslations::System;
+    // The Word documents' application, whose program is missing; none if null.
+    const char *application = nullptr;
+};
+
+const char *const russianText = "Для открытия файлов типа «Документ Microsoft Word» не настроено "
+                                "ни одно приложение.\n\nДокумент сохранён как ";
+const char *const kazakhText = "«Microsoft Word құжаты» түріндегі файлдарды ашу үшін ешбір "
+                               "қолданба бапталмаған.\n\nҚұжат мына атпен сақталды: ";
+const char *const englishText = "No application is set up to open Microsoft Word Document "
+                                "files.\n\nThe document was saved as ";
+const QStringList russianButtons { QStringLiteral("Закрыть"), QStringLiteral("Показать в папке") };
+const QStringList kazakhButtons { QStringLiteral("Бумада көрсету"), QStringLiteral("Жабу") };
+const QStringList englishButtons { QStringLiteral("Close"), QStringLiteral("Show in Folder") };
+
+const NoticeLanguageCase noticeLanguageCases[] = {
+    { "Russian", { { "LANG", "ru_RU.UTF-8" } }, russianText, russianButtons },
+    { "Kazakh", { { "LANG", "kk_KZ.UTF-8" } }, kazakhText, kazakhButtons },
+    { "CUtf8", { { "LANG", "C.UTF-8" } }, englishText, englishButtons },
+    // English, standard button and all, although Qt has German words for it: one language.
+    { "GermanWithoutTranslation", { { "LANG", "de_DE.UTF-8" } },
+        "No application is set up to open Microsoft Word Dokument files.\n\nThe document was "
+        "saved as ",
+        englishButtons },
+    { "LanguageBeforeTheLocale", { { "LANGUAGE", "kk:ru" }, { "LANG", "ru_RU.UTF-8" } }, kazakhText,
+        kazakhButtons },
+    { "LcAllBeforeLcMessages",
+        { { "LC_ALL", "ru_RU.UTF-8" }, { "LC_MESSAGES", "kk_KZ.UTF-8" },
+            { "LANG", "de_DE.UTF-8" } },
+        russianText, russianButtons },
+    { "LcMessagesBeforeLang", { { "LC_MESSAGES", "kk_KZ.UTF-8" }, { "LANG", "ru_RU.UTF-8" } },
+        kazakhText, kazakhButtons },
+    // Without Qt's translations the program's own give the standard button its word.
+    { "RussianWithoutQtsTranslations", { { "LANG", "ru_RU.UTF-8" } }, russianText, russianButtons,
+        QtTranslations::None },
+    { "KazakhWithQtsTranslation", { { "LANG", "kk_KZ.UTF-8" } }, kazakhText,
+        { QStringLiteral("Бумада көрсету"), QStringLiteral("Жабу [Qt]") },
+        QtTranslations::TestsOwn },
+    // A failure's cause is translated too.
+    { "RussianCause", { { "LANG", "ru_RU.UTF-8" } },
+        "Не удалось запустить приложение Test application, настроенное для открытия файлов типа "
+        "«Документ Microsoft Word»: не найдена его программа /nonexistent/qorvane-program.\n\n"
+        "Документ сохранён как ",
+        russianButtons, QtTranslations::System, "Exec=/nonexistent/qorvane-program %f\n" },
+    { "KazakhCause", { { "LANG", "kk_KZ.UTF-8" } },
+        "«Microsoft Word құжаты» түріндегі файлдарды ашуға бапталған Test application "
+        "қолданбасын іске қосу мүмкін болмады: оның /nonexistent/qorvane-program бағдарламасы "
+        "табылмады.\n\nҚұжат мына атпен сақталды: ",
+        kazakhButtons, QtTranslations::System, "Exec=/nonexistent/qorvane-program %f\n" },
+};
+
+// The locales the variables name (other than C), made with localedef into a folder of the
+// test's own (LOCPATH); an empty path if that fails.
+QString makeLocales(const QTemporaryDir &folder,
+    const std::vector<std::pair<const char *, const char *>> &variables)
+{
+    for (const auto &[name, value] : variables) {
+        const QString locale = QString::fromLatin1(value);
+        if (std::string_view(name) == "LANGUAGE" || !locale.endsWith(u".UTF-8")
+            || locale.startsWith(u"C."))
+            continue;
+        QByteArray output;
+        if (runProgram(QStringLiteral("localedef"),
+                { QStringLiteral("-i"), locale.chopped(6), QStringLiteral("-f"),
+                    QStringLiteral("UTF-8"), folder.path() + u'/' + locale },
+                QProcessEnvironment::systemEnvironment(), &output)
+            != 0)
+            return {};
+    }
+    return folder.path();
+}
+
+// A copy of the program whose qt.conf points Qt at a translations folder of the test's own,
+// empty or with its own Kazakh translation of Close, and at the system's plugins.
+QString programWithTranslations(const QString &folder, QtTranslations qt)
+{
+    const QString translations = folder + u"/translations";
+    if (!QDir().mkpath(translations) || !QFile::copy(executable, folder + u"/qorvane")
+        || !QFile::setPermissions(folder + u"/qorvane", QFile::ReadOwner | QFile::ExeOwner)
+        || !writeFile(folder + u"/qt.conf",
+            "[Paths]\nPlugins = " + QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath))
+                + "\nTranslations = " + QFile::encodeName(translations) + '\n'))
+        return {};
+    if (qt == QtTranslations::TestsOwn) {
+        const QString ts = translations + u"/qtbase_kk.ts";
+        QByteArray output;
+        if (!writeFile(ts,
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\" "
+                "language=\"kk_KZ\"><context><name>QPlatformTheme</name><message><source>Close"
+                "</source><translation>Жабу [Qt]</translation></message></context></TS>\n")
+            || runProgram(QStringLiteral(QORVANE_LRELEASE),
+                   { QStringLiteral("-silent"), ts, QStringLiteral("-qm"),
+                       translations + u"/qtbase_kk.qm" },
+                   QProcessEnvironment::systemEnvironment(), &output)
+                != 0)
+            return {};
+    }
+    return folder + u"/qorvane";
+}
+
+class NoticeLanguage : public testing::TestWithParam<NoticeLanguageCase>
+{
+};
+
+} // namespace
+
+// The notice on the real window, read as a screen reader reads it: its text and its buttons in
+// the language the locale's variables choose, Russian, Kazakh or English, the type's name as
+// the MIME database gives it in that language.
+TEST_P(NoticeLanguage, TheNoticeSpeaksTheLanguageTheLocaleChooses)
+{
+    const NoticeLanguageCase &c = GetParam();
+    const QTemporaryDir localeFolder;
+    const QString locales = makeLocales(localeFolder, c.variables);
+    ASSERT_FALSE(locales.isEmpty()) << "localedef could not make the locales (package locales)";
+    const ScreenReaderSession desktop;
+    ASSERT_NO_FATAL_FAILURE(desktop.check());
+    const TemporaryHome &home = desktop.home;
+
+    // No application for Word documents, or one that cannot be started.
+    const TestOpener folders(home.path() + u"/opener", false, "inode/directory");
+    if (c.application) {
+        ASSERT_TRUE(writeFile(home.path() + u"/opener/data/applications/qorvane-test-word.desktop",
+            "[Desktop Entry]\nType=Application\nName=Test application\nMimeType=application/"
+            "msword;\nNoDisplay=true\n"
+                + QByteArray(c.application)));
+        ASSERT_TRUE(writeFile(home.path() + u"/opener/config/mimeapps.list",
+            "[Default Applications]\napplication/msword=qorvane-test-word.desktop\n"));
+    }
+    QProcessEnvironment environment = folders.environment(desktop.display(), home.path(), false);
+    desktop.addTo(environment);
+    for (const char *name : { "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG" })
+        environment.remove(QString::fromLatin1(name));
+    for (const auto &[name, value] : c.variables)
+        environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    environment.insert(QStringLiteral("LOCPATH"), locales);
+    const QString program = c.qt == QtTranslations::System
+        ? executable
+        : programWithTranslations(home.path() + u"/program", c.qt);
+    ASSERT_FALSE(program.isEmpty()) << "could not make the program's copy";
+
+    const QDBusConnection a11y = desktop.startScreenReader();
+    ASSERT_TRUE(a11y.isConnected()) << "no accessibility bus";
+    RunningProgram running(program, environment);
+    ASSERT_TRUE(running.process.waitForStarted());
+    const Accessible window = waitForWindow(a11y, QStringLiteral("Qorvane"));
+    ASSERT_FALSE(window.path.isEmpty()) << "the screen reader does not find the program's window";
+    const QList<Accessible> documents = findShowing(a11y, window, QStringLiteral("push button"));
+    ASSERT_FALSE(documents.isEmpty());
+    const QDBusMessage pressed = call(a11y, documents.at(0),
+        QStringLiteral("org.a11y.atspi.Action"), QStringLiteral("DoAction"),
+        { actionIndex(a11y, documents.at(0), QStringLiteral("Press")) });
+    ASSERT_EQ(pressed.type(), QDBusMessage::ReplyMessage) << pressed.errorMessage().toStdString();
+
+    const QString target = targetPath(DocumentCatalogue.Row(1));
+    const Accessible notice = waitForWindow(a11y, QFileInfo(target).fileName());
+    ASSERT_FALSE(notice.path.isEmpty()) << "no notice";
+    QStringList texts;
+    QList<Accessible> labels;
+    EXPECT_TRUE(waitFor(
+        [&] { return !(labels = findShowing(a11y, notice, QStringLiteral("label"))).isEmpty(); },
+        10000));
+    for (const Accessible &label : labels) {
+        const QString name = nameOf(a11y, label);
+        if (!name.isEmpty())
+            texts.append(name);
+    }
+    EXPECT_EQ(
+        texts.join(u'|').toStdString(), QString(QString::fromUtf8(c.text) + target).toStdString());
+    QStringList buttons;
+    const QList<Accessible> found = findShowing(a11y, notice, QStringLiteral("push button"));
+    for (const Accessible &button : found)
+        buttons.append(nameOf(a11y, button));
+    buttons.sort();
+    QStringList expected = c.buttons;
+    expected.sort();
+    EXPECT_EQ(buttons.join(u'|').toStdString(), expected.join(u'|').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, NoticeLanguage, testing::ValuesIn(noticeLanguageCases),
+    [](const testing::TestParamInfo<NoticeLanguageCase> &c) { return std::string(c.param.name); });

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTabBar>
@@ -508,4 +509,36 @@ TEST(MainWindowAccessibility, EveryControlIsNamed)
     EXPECT_TRUE(picture->text(QAccessible::Description).contains(u"Планы счетов"));
     EXPECT_FALSE(name(WidgetOf(form.TabSheet1)).isEmpty());
     EXPECT_EQ(name(WidgetOf(&form)), u"Qorvane");
+}
+
+TEST(Controls, GoWithTheirParentAndLeaveItWhenDeletedFirst)
+{
+    QPointer<QWidget> first;
+    QPointer<QWidget> second;
+    QPointer<QWidget> page;
+    {
+        TForm form(u"Owner");
+        auto *pageControl = new TPageControl(&form);
+        auto *sheet = new TTabSheet(pageControl, u"Page");
+        auto *deletedFirst = new TButton(sheet, u"First");
+        auto *kept = new TButton(sheet, u"Second");
+        first = WidgetOf(deletedFirst);
+        second = WidgetOf(kept);
+        page = WidgetOf(sheet);
+        delete deletedFirst;
+        EXPECT_TRUE(first.isNull()) << "the control's widget outlived it";
+        ASSERT_FALSE(second.isNull());
+        EXPECT_EQ(WidgetOf(pageControl)->count(), 1);
+    }
+    EXPECT_TRUE(second.isNull()) << "a control outlived its form";
+    EXPECT_TRUE(page.isNull()) << "a page outlived its page control";
+}
+
+TEST(Controls, FormHasNoHandleUntilItsWindowIsMade)
+{
+    TForm1 form;
+    EXPECT_EQ(form.Handle(), TWindowHandle {});
+    form.MakeWindow();
+    EXPECT_NE(form.Handle(), TWindowHandle {});
+    EXPECT_EQ(form.Handle(), static_cast<TWindowHandle>(WidgetOf(&form)->winId()));
 }

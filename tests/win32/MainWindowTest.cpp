@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -757,3 +758,44 @@ TEST_P(SystemChangeTest, ReachesThePageControlAndTheButtons)
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, SystemChangeTest, testing::ValuesIn(systemChanges),
     [](const testing::TestParamInfo<SystemChange> &c) { return std::string(c.param.name); });
+
+TEST(Controls, GoWithTheirParentAndLeaveItWhenDeletedFirst)
+{
+    HWND first = nullptr;
+    HWND second = nullptr;
+    HWND page = nullptr;
+    {
+        TForm form(u"Owner");
+        auto *pageControl = new TPageControl(&form);
+        auto *sheet = new TTabSheet(pageControl, u"Page");
+        auto *deletedFirst = new TButton(sheet, u"First");
+        auto *kept = new TButton(sheet, u"Second");
+        form.MakeWindow();
+        first = WindowOf(deletedFirst);
+        second = WindowOf(kept);
+        page = WindowOf(sheet);
+        ASSERT_TRUE(IsWindow(first));
+        delete deletedFirst;
+        EXPECT_FALSE(IsWindow(first)) << "the control's window outlived it";
+        ASSERT_TRUE(IsWindow(second));
+        EXPECT_EQ(ControlOf(second), kept);
+    }
+    EXPECT_FALSE(IsWindow(second)) << "a control outlived its form";
+    EXPECT_FALSE(IsWindow(page)) << "a page outlived its page control";
+}
+
+TEST(Controls, WindowsAreMadeAtOneStepAndNotBefore)
+{
+    TForm1 form;
+    EXPECT_EQ(form.Handle(), TWindowHandle {});
+    EXPECT_EQ(WindowOf(&form), nullptr);
+    EXPECT_EQ(WindowOf(form.Buttons[0]), nullptr);
+    form.MakeWindow();
+    EXPECT_EQ(form.Handle(), reinterpret_cast<TWindowHandle>(WindowOf(&form)));
+    for (const TWinControl *control :
+        std::initializer_list<const TWinControl *> { &form, form.PageControl1, form.TabSheet1,
+            form.Buttons[0], form.Buttons[1], form.Buttons[2], form.Buttons[3], form.Image1 }) {
+        EXPECT_TRUE(IsWindow(WindowOf(control))) << Utf8(WideOf(control->Name()));
+        EXPECT_EQ(ControlOf(WindowOf(control)), control) << Utf8(WideOf(control->Name()));
+    }
+}
