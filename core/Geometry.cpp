@@ -53,3 +53,16 @@ TPoint PlaceOnScreen(TPoint position, TSize window, TBounds workArea)
     return { placeInSpan(position.X, window.Width, workArea.Left, workArea.Width),
         placeInSpan(position.Y, window.Height, workArea.Top, workArea.Height) };
 }
+
+int ResolutionToFit(int screen, int lowest, TSize workArea,
+    const std::function<TSize(int pixelsPerInch)> &outerSizeAt)
+{
+    // Tried one by one from the top: the measured text height need not shrink evenly with it.
+    for (int pixelsPerInch = screen; pixelsPerInch > lowest; --pixelsPerInch) {
+        const TSize outer = outerSizeAt(pixelsPerInch);
+        if (outer.Width <= workArea.Width && outer.Height <= workArea.Height)
+            return pixelsPerInch;
+    }
+    // At lowest the window is laid out whether it fits or not.
+    return std::min(screen, lowest);
+}

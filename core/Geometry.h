@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <functional>
+
 // Positions and sizes in pixels, as the window's layout gives them.
 struct TPoint
 {
@@ -36,3 +38,11 @@ TBounds ProportionalRect(TSize picture, TSize box);
 // else moved the least distance that makes it fit, and to the work area's left or top edge along
 // a direction in which it is larger than the work area.
 TPoint PlaceOnScreen(TPoint position, TSize window, TBounds workArea);
+
+// The resolution, in pixels per inch, to lay a window out at on a screen of the given resolution,
+// so that the whole window fits the work area of the given size: the screen's own when the outer
+// size that outerSizeAt gives for it fits; else the largest below it, down to lowest, at which
+// it fits; else lowest, and PlaceOnScreen keeps its top-left corner on the screen. A screen at or
+// below lowest keeps its own resolution.
+int ResolutionToFit(int screen, int lowest, TSize workArea,
+    const std::function<TSize(int pixelsPerInch)> &outerSizeAt);

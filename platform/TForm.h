@@ -29,6 +29,13 @@ public:
     // The outer top-left corner on the screen, or as near to it as keeps the whole window in the
     // work area of the monitor it is on.
     void SetPosition(TPoint position);
+    // For fitting the window to its screen, in the screen's own pixels (on a scaled Linux screen
+    // its device pixels, DevicePixelRatio() of them to one of the layout's): the work area of the
+    // monitor at the window's place as last given, and the outer size the window takes for a
+    // client area of the given size in the layout's pixels.
+    TBounds WorkArea() const;
+    TSize OuterSizeFor(TSize client) const;
+    double DevicePixelRatio() const;
     // The order in which Tab moves the focus, wrapping around after the last. Arrow keys move
     // among the buttons of one parent that follow each other here.
     void SetTabOrder(const std::vector<TWinControl *> &controls);
@@ -50,8 +57,9 @@ public:
     static int TextHeight(const TFontSpec &font);
 
 protected:
-    // The window is on a monitor of another resolution than it was laid out for: at the start
-    // or when it moves there (Windows only; Qt scales a window to each screen itself). It is
-    // placed and sized afterwards.
+    // The window is on a monitor of another resolution than it was laid out for, at the start or
+    // when it moves there (WM_DPICHANGED), or on Linux on another screen (Qt scales the window by
+    // each screen's factor itself). It is placed afterwards, as near to where it was as keeps it
+    // whole in the work area.
     virtual void ResolutionChanged(int pixelsPerInch) { static_cast<void>(pixelsPerInch); }
 };

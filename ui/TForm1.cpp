@@ -11,6 +11,7 @@
 #include "platform/TResourceStream.h"
 #include "platform/TTabSheet.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ std::u16string decimal(std::size_t number)
 } // namespace
 
 TForm1::TForm1()
-    : TForm1(WindowFontAt(PixelsPerInch()))
+    : TForm1(std::nullopt)
 { }
 
 TForm1::TForm1(const TFontSpec &windowFont)
+    : TForm1(std::optional<TFontSpec>(windowFont))
+{ }
+
+TForm1::TForm1(const std::optional<TFontSpec> &windowFont)
     : TForm(u"Form1")
 {
     SetCaption(Layout::Caption);
@@ -58,7 +63,12 @@ TForm1::TForm1(const TFontSpec &windowFont)
     const TResourceStream cover(Resources::Cover, Resources::DataType);
     Image1->Picture().LoadFromMemory(cover.Memory(), cover.Size());
 
-    layOut(windowFont);
+    // Fitted to the work area of the monitor at the window's place.
+    SetPosition(Layout::ScreenPosition);
+    if (windowFont)
+        layOut(*windowFont, TextHeight(*windowFont));
+    else
+        fitToScreen(PixelsPerInch());
     std::vector<TWinControl *> tabOrder { PageControl1 };
     tabOrder.insert(tabOrder.end(), Buttons.begin(), Buttons.end());
     SetTabOrder(tabOrder);
@@ -69,13 +79,39 @@ TForm1::TForm1(const TFontSpec &windowFont)
 
 void TForm1::ResolutionChanged(int pixelsPerInch)
 {
-    layOut(WindowFontAt(pixelsPerInch));
+    fitToScreen(pixelsPerInch);
 }
 
-void TForm1::layOut(const TFontSpec &windowFont)
+void TForm1::fitToScreen(int pixelsPerInch)
+{
+    // The window as designed takes its 96 pixels per inch in the screen's own pixels; the layout
+    // shrinks no further.
+    const double ratio = DevicePixelRatio();
+    const int lowest = static_cast<int>(std::ceil(Layout::DesignPixelsPerInch / ratio - 1e-9));
+    const TBounds area = WorkArea();
+    // Neighbouring resolutions share a font size: each is measured once.
+    TFontSpec font;
+    int textHeight = 0;
+    const auto measure = [&](int resolution) {
+        const TFontSpec wanted = WindowFontAt(resolution);
+        if (wanted == font)
+            return;
+        font = wanted;
+        textHeight = TextHeight(font);
+    };
+    const int fitting
+        = ResolutionToFit(pixelsPerInch, lowest, { area.Width, area.Height }, [&](int resolution) {
+              measure(resolution);
+              return OuterSizeFor(TLayoutScale(textHeight)(Layout::ClientSize));
+          });
+    measure(fitting);
+    layOut(font, textHeight);
+}
+
+void TForm1::layOut(const TFontSpec &windowFont, int textHeight)
 {
     SetFont(windowFont);
-    const TLayoutScale scale(TextHeight(windowFont));
+    const TLayoutScale scale(textHeight);
     // The page control's and the page's fonts do not follow the window font, but grow with it;
     // the buttons follow the page's.
     PageControl1->SetFont(FontBeside(Layout::PageControlFont, windowFont));

@@ -5,6 +5,7 @@
 #include "platform/TForm.h"
 
 #include <array>
+#include <optional>
 
 class TButton;
 class TImage;
@@ -15,7 +16,8 @@ class TTabSheet;
 class TForm1 : public TForm
 {
 public:
-    // Laid out for the window font at the screen's resolution.
+    // Laid out for the window font at the screen's resolution, or at the largest resolution below
+    // it at which the whole window fits the work area (ResolutionToFit), fonts included.
     TForm1();
     // The same window laid out for another window font, as on a machine where "MS Sans Serif"
     // resolves to a face of another text height.
@@ -28,9 +30,11 @@ public:
     TImage *Image1 = nullptr;
 
 protected:
-    // Laid out again, fonts included, as if it had been built at this resolution.
+    // Laid out again, fonts included, as if it had been built at this resolution on this screen.
     void ResolutionChanged(int pixelsPerInch) override;
 
 private:
-    void layOut(const TFontSpec &windowFont);
+    explicit TForm1(const std::optional<TFontSpec> &windowFont);
+    void fitToScreen(int pixelsPerInch);
+    void layOut(const TFontSpec &windowFont, int textHeight);
 };

@@ -80,7 +80,16 @@ void TForm::SetCaption(std::u16string_view caption)
 
 void TForm::SetClientSize(TSize size)
 {
-    RECT outer { 0, 0, size.Width, size.Height };
+    const TSize outer = OuterSizeFor(size);
+    TBounds bounds = NativePart().Bounds();
+    bounds.Width = outer.Width;
+    bounds.Height = outer.Height;
+    SetBounds(bounds);
+}
+
+TSize TForm::OuterSizeFor(TSize client) const
+{
+    RECT outer { 0, 0, client.Width, client.Height };
     // The frame the window has at its monitor's resolution, once it is made.
     const auto adjustForDpi = user32().adjustForDpi;
     const HWND window = NativePart().Window();
@@ -89,10 +98,24 @@ void TForm::SetClientSize(TSize size)
         adjustForDpi(&outer, FormStyle, FALSE, FormExStyle, frameDpi);
     else
         AdjustWindowRectEx(&outer, FormStyle, FALSE, FormExStyle);
-    TBounds bounds = NativePart().Bounds();
-    bounds.Width = outer.right - outer.left;
-    bounds.Height = outer.bottom - outer.top;
-    SetBounds(bounds);
+    return { outer.right - outer.left, outer.bottom - outer.top };
+}
+
+TBounds TForm::WorkArea() const
+{
+    const TBounds &b = NativePart().Bounds();
+    const RECT place { b.Left, b.Top, b.Left + b.Width, b.Top + b.Height };
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST), &monitor))
+        return { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+    const RECT &work = monitor.rcWork;
+    return { work.left, work.top, work.right - work.left, work.bottom - work.top };
+}
+
+double TForm::DevicePixelRatio() const
+{
+    return 1.0;
 }
 
 void TForm::SetPosition(TPoint position)
@@ -154,6 +177,11 @@ int TForm::TextHeight(const TFontSpec &font)
 
 void TForm::Native::ChangeResolution(int pixelsPerInch, TPoint position)
 {
+    // Laid out for the work area of the monitor at the new place.
+    TBounds there = Bounds();
+    there.Left = position.X;
+    there.Top = position.Y;
+    Form.SetBounds(there);
     Form.ResolutionChanged(pixelsPerInch);
     Form.SetPosition(position);
 }

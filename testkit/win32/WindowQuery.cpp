@@ -2,9 +2,10 @@
 // window-query TITLE [DESKTOP]: finds the visible top-level windows titled exactly TITLE (on the
 // desktop of that name, such as a virtual desktop of Wine's explorer) and prints, for
 // each of them and then for each window inside it, one line of UTF-8:
-//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE<TAB>LEFT TOP RIGHT BOTTOM
-// with the window's client area in screen coordinates, its style in hexadecimal and its whole
-// rectangle, frame included. Exits with 1
+//   CLASS<TAB>TEXT<TAB>LEFT TOP RIGHT BOTTOM<TAB>STYLE<TAB>LEFT TOP RIGHT BOTTOM<TAB>WORK AREA
+// with the window's client area in screen coordinates, its style in hexadecimal, its whole
+// rectangle, frame included, and for a top-level window the work area of its monitor as LEFT TOP
+// RIGHT BOTTOM (empty for the windows inside it). Exits with 1
 // when there is no such window. A query of the real windows for the tests that drive a program
 // from outside, as a user would, with the mouse and keyboard of the X server.
 #include "WindowText.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-std::string describe(HWND window)
+std::string describe(HWND window, bool topLevel)
 {
     wchar_t className[256] = {};
     GetClassNameW(window, className, 256);
@@ -31,8 +32,13 @@ std::string describe(HWND window)
         return std::to_string(r.left) + ' ' + std::to_string(r.top) + ' ' + std::to_string(r.right)
             + ' ' + std::to_string(r.bottom);
     };
+    std::string work;
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    if (topLevel && GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        work = corners(monitor.rcWork);
     return toUtf8(className) + '\t' + toUtf8(textOf(window)) + '\t' + corners(client) + '\t' + style
-        + '\t' + corners(outer) + '\n';
+        + '\t' + corners(outer) + '\t' + work + '\n';
 }
 
 struct Search
@@ -76,11 +82,11 @@ int wmain(int argc, wchar_t **argv)
     EnumWindows(collectTopLevel, reinterpret_cast<LPARAM>(&search));
     std::string report;
     for (const HWND window : search.found) {
-        report += describe(window);
+        report += describe(window, true);
         std::vector<HWND> children;
         EnumChildWindows(window, collectChild, reinterpret_cast<LPARAM>(&children));
         for (const HWND child : children)
-            report += describe(child);
+            report += describe(child, false);
     }
     WriteFile(out, report.data(), static_cast<DWORD>(report.size()), &written, nullptr);
     return search.found.empty() ? 1 : 0;

@@ -3,14 +3,16 @@
 // the file manager (org.freedesktop.FileManager1), the desktop portal's OpenURI
 // (org.freedesktop.portal.Desktop), which answers every request as granted, and the
 // accessibility registry (org.a11y.Bus, org.a11y.atspi.Registry) on the same bus, through
-// which it presses the button of a program that registers there, as a screen reader would. As
+// which it presses the button of a program that registers there, as a screen reader would, or
+// logs where on the screen the program's objects of the given names are. As
 // an application the bus starts (DBusActivatable), it takes its time before it claims its name
 // and then logs the documents it is asked to open (org.freedesktop.Application).
 //
 //   qorvane_fake_desktop LOG [--file-manager] [--portal] [--press CAPTION]
-//                            [--application NAME --delay-ms MS]
+//                            [--extents NAME|NAME...] [--application NAME --delay-ms MS]
 //
-// Prints "ready" once it owns its names; appends one line a request to LOG.
+// Prints "ready" once it owns its names; appends one line a request to LOG, and for --extents
+// one line "extents NAME X Y WIDTH HEIGHT" for each name, in the screen's coordinates.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -100,9 +102,10 @@ std::optional<AccessibleObject> findNamed(
 class FakeDesktop : public QDBusVirtualObject
 {
 public:
-    FakeDesktop(const QString &log, const QString &press)
+    FakeDesktop(const QString &log, const QString &press, const QStringList &extents)
         : m_log(log)
         , m_press(press)
+        , m_extents(extents)
     { }
 
     QString introspect(const QString &) const override { return {}; }
@@ -137,6 +140,8 @@ public:
             bus.send(message.createReply(QVariant::fromValue(root)));
             if (!m_press.isEmpty())
                 pressWhenShown(bus, program, 0);
+            for (const QString &name : m_extents)
+                logExtentsWhenShown(bus, program, name, 0);
             return true;
         }
         if (message.interface() == u"org.freedesktop.DBus.Properties"
@@ -199,6 +204,40 @@ private:
         });
     }
 
+    void logExtentsWhenShown(const QDBusConnection &bus, const AccessibleObject &program,
+        const QString &name, int attempt)
+    {
+        QTimer::singleShot(100, [this, bus, program, name, attempt] {
+            const std::optional<AccessibleObject> object = findNamed(bus, program, name, 0);
+            if (!object) {
+                if (attempt < 200)
+                    logExtentsWhenShown(bus, program, name, attempt + 1);
+                else
+                    write("no accessible object named " + name.toUtf8());
+                return;
+            }
+            QDBusMessage get = QDBusMessage::createMethodCall(object->service, object->path,
+                QStringLiteral("org.a11y.atspi.Component"), QStringLiteral("GetExtents"));
+            get << 0u; // the screen's coordinates
+            const QDBusMessage reply = QDBusConnection(bus).call(get);
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+                write("no extents for " + name.toUtf8());
+                return;
+            }
+            int x = 0;
+            int y = 0;
+            int width = 0;
+            int height = 0;
+            const auto box = qvariant_cast<QDBusArgument>(reply.arguments().at(0));
+            box.beginStructure();
+            box >> x >> y >> width >> height;
+            box.endStructure();
+            write("extents " + name.toUtf8() + ' ' + QByteArray::number(x) + ' '
+                + QByteArray::number(y) + ' ' + QByteArray::number(width) + ' '
+                + QByteArray::number(height));
+        });
+    }
+
     void write(const QByteArray &line) const
     {
         QFile file(m_log);
@@ -208,6 +247,7 @@ private:
 
     QString m_log;
     QString m_press;
+    QStringList m_extents;
 };
 
 int main(int argc, char *argv[])
@@ -216,13 +256,15 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
         std::fputs("usage: qorvane_fake_desktop LOG [--file-manager] [--portal] [--press CAPTION] "
-                   "[--application NAME --delay-ms MS]\n",
+                   "[--extents NAME|NAME...] [--application NAME --delay-ms MS]\n",
             stderr);
         return 2;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();
     const qsizetype press = arguments.indexOf(QStringLiteral("--press"));
-    FakeDesktop desktop(arguments.at(0), press > 0 ? arguments.value(press + 1) : QString());
+    const qsizetype extents = arguments.indexOf(QStringLiteral("--extents"));
+    FakeDesktop desktop(arguments.at(0), press > 0 ? arguments.value(press + 1) : QString(),
+        extents > 0 ? arguments.value(extents + 1).split(u'|') : QStringList());
     bool registered = bus.isConnected();
     if (arguments.contains(u"--file-manager"))
         registered = registered
@@ -232,7 +274,7 @@ int main(int argc, char *argv[])
         registered = registered
             && bus.registerVirtualObject(PortalPath, &desktop, QDBusConnection::SubPath)
             && bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"));
-    if (press > 0)
+    if (press > 0 || extents > 0)
         registered = registered
             && bus.registerVirtualObject(QStringLiteral("/org/a11y/bus"), &desktop)
             && bus.registerVirtualObject(AccessibleRoot, &desktop)

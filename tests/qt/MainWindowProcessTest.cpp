@@ -3,6 +3,7 @@
 // would, with the real desktop opener on the other side.
 
 #include "TestSupport.h"
+#include "documents/DocumentCatalogue.h"
 #include "documents/ExtractAndOpen.h"
 #include "platform/TButton.h"
 #include "platform/qt/NativeAccess.h"
@@ -451,20 +452,35 @@ struct ScreenCase
     const char *scaleFactor; // QT_SCALE_FACTOR, or nothing
     int xftDpi; // the X resources' Xft.dpi, or 0 for none
     double factor; // how much Qt scales the window by
-    QPoint expected; // in the X server's pixels
+    // In the X server's pixels; none where the window, larger than the screen at its scale, is
+    // laid out smaller to fit.
+    std::optional<QPoint> expected;
 };
 
 // Qt scales the window and its place by the screen's factor: (227, 285) is (341, 428) at 1.5.
+// Where Qt's rounding reaches no logical place at the last device pixel that keeps the window
+// whole, it goes one further in: 165 at 1.5 on a screen 600 high, where 166 cannot be had.
 const ScreenCase screenCases[] = {
-    { "FitsAndStaysAt227x285", "1280x1024x24", { 1280, 1024 }, nullptr, 0, 1, { 227, 285 } },
-    { "Small640x480ScreenMovesLeftAndUp", "640x480x24", { 640, 480 }, nullptr, 0, 1, { 163, 191 } },
+    { "FitsAndStaysAt227x285", "1280x1024x24", { 1280, 1024 }, nullptr, 0, 1, QPoint(227, 285) },
+    { "Small640x480ScreenMovesLeftAndUp", "640x480x24", { 640, 480 }, nullptr, 0, 1,
+        QPoint(163, 191) },
     { "ScaledBy1AndAHalfFitsAndStays", "1280x1024x24", { 1280, 1024 }, "1.5", 0, 1.5,
-        { 341, 428 } },
+        QPoint(341, 428) },
     { "Laptop1366x768ScaledBy2MovesLeftAndUp", "1366x768x24", { 1366, 768 }, "2", 0, 2,
-        { 412, 190 } },
-    { "XftDpi144FitsAndStays", "1280x1024x24", { 1280, 1024 }, nullptr, 144, 1.5, { 341, 428 } },
+        QPoint(412, 190) },
+    { "XftDpi144FitsAndStays", "1280x1024x24", { 1280, 1024 }, nullptr, 144, 1.5,
+        QPoint(341, 428) },
     { "Laptop1366x768AtXftDpi192MovesLeftAndUp", "1366x768x24", { 1366, 768 }, nullptr, 192, 2,
-        { 412, 190 } },
+        QPoint(412, 190) },
+    { "Screen800x600ScaledBy1AndAHalfEndsAtItsBottom", "800x600x24", { 800, 600 }, "1.5", 0, 1.5,
+        QPoint(84, 165) },
+    { "Screen1024x768AtXftDpi144EndsAtItsBottom", "1024x768x24", { 1024, 768 }, nullptr, 144, 1.5,
+        QPoint(308, 333) },
+    { "Screen640x480ScaledBy1AndAHalfShrinksToFit", "640x480x24", { 640, 480 }, "1.5", 0, 1.5,
+        std::nullopt },
+    { "Screen640x480AtXftDpi144ShrinksToFit", "640x480x24", { 640, 480 }, nullptr, 144, 1.5,
+        std::nullopt },
+    { "Screen800x600ScaledBy2ShrinksToFit", "800x600x24", { 800, 600 }, "2", 0, 2, std::nullopt },
 };
 
 class OnTheScreen : public testing::TestWithParam<ScreenCase>
@@ -473,8 +489,9 @@ class OnTheScreen : public testing::TestWithParam<ScreenCase>
 
 } // namespace
 
-// The real program on screens of several sizes and scales: the window keeps (227, 285) where
-// it fits whole, and is moved only as far as keeps it whole on the screen where it does not.
+// The real program on screens of several sizes and scales: the window keeps its layout and
+// (227, 285) where it fits whole there, is moved only as far as keeps it whole on the screen where
+// it fits elsewhere, and is laid out smaller, fonts included, where it does not fit at all.
 TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
 {
     const ScreenCase &c = GetParam();
@@ -489,6 +506,18 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
         = opener.environment(QString::fromStdString(server.display()), home.path());
     if (c.scaleFactor)
         environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(c.scaleFactor));
+    // A screen reader's registry, which asks the program where its window, its last button and
+    // its picture are.
+    const SessionBus bus;
+    ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
+    const QString window = QStringLiteral("Qorvane");
+    const QString lastButton = qs(DocumentCatalogue.Row(DocumentCatalogue.Count).ButtonCaption);
+    const QString picture = qs(Layout::ImageName);
+    const FakeDesktopServices screenReader(bus, home.path() + u"/accessibility.log",
+        { QStringLiteral("--extents"), QStringList { window, lastButton, picture }.join(u'|') });
+    ASSERT_TRUE(screenReader.running()) << "the accessibility registry did not start";
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     const Desktop desktop(QString::fromStdString(server.display()), environment);
     if (c.xftDpi) {
         // As a desktop's settings do (xrdb): the X resources on the root window.
@@ -502,28 +531,74 @@ TEST_P(OnTheScreen, TheWholeWindowIsOnTheScreen)
             0);
     }
 
-    QSize clientSize;
+    // The layout at the text height measured here, in logical pixels.
+    TSize clientSize;
     {
         TForm1 layout;
         const int t
             = QFontMetrics(WidgetOf(&layout)->font()).boundingRect(QStringLiteral("0")).height();
-        const TSize size = TLayoutScale(t)(Layout::ClientSize);
-        clientSize = QSize(size.Width, size.Height);
+        clientSize = TLayoutScale(t)(Layout::ClientSize);
     }
     const double factor = c.factor;
 
     RunningProgram running(executable, environment);
     ASSERT_TRUE(running.process.waitForStarted());
-    const quint64 window = desktop.waitForWindow(QStringLiteral("Qorvane"));
-    ASSERT_NE(window, 0u) << "the main window did not appear";
-    const QRect placed = desktop.windowGeometry(window);
-    // The whole window, scaled as Qt scales it, on the screen.
-    EXPECT_NEAR(placed.width(), clientSize.width() * factor, 1);
-    EXPECT_NEAR(placed.height(), clientSize.height() * factor, 1);
+    const quint64 shown = desktop.waitForWindow(QStringLiteral("Qorvane"));
+    ASSERT_NE(shown, 0u) << "the main window did not appear";
+    const QRect placed = desktop.windowGeometry(shown);
+    RecordProperty("Placed",
+        QStringLiteral("%1,%2 %3x%4")
+            .arg(placed.x())
+            .arg(placed.y())
+            .arg(placed.width())
+            .arg(placed.height())
+            .toStdString());
+    // The whole window on the screen, to the last device pixel.
     EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(placed))
         << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
-    EXPECT_NEAR(placed.x(), c.expected.x(), 1);
-    EXPECT_NEAR(placed.y(), c.expected.y(), 1);
+    if (c.expected) {
+        // Scaled as Qt scales it, each side rounded.
+        EXPECT_EQ(placed.width(), qRound(clientSize.Width * factor));
+        EXPECT_EQ(placed.height(), qRound(clientSize.Height * factor));
+        EXPECT_EQ(placed.topLeft(), *c.expected);
+    } else {
+        // Smaller than at the screen's scale, and no smaller than the window at 96 pixels per
+        // inch in the screen's own pixels.
+        EXPECT_LT(placed.width(), qRound(clientSize.Width * factor));
+        EXPECT_GE(placed.width(), Layout::ClientSize.Width);
+        EXPECT_GE(placed.height(), Layout::ClientSize.Height);
+    }
+
+    // The last button and the picture whole in the window's client area, as the program itself
+    // tells a screen reader.
+    QMap<QString, QRect> extents;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const QByteArray &line : screenReader.requests().split('\n')) {
+                const QList<QByteArray> fields = line.split(' ');
+                if (fields.value(0) != "extents" || fields.size() < 6)
+                    continue;
+                const QString name = QString::fromUtf8(fields.mid(1, fields.size() - 5).join(' '));
+                const auto number
+                    = [&](qsizetype i) { return fields.at(fields.size() - 4 + i).toInt(); };
+                extents.insert(name, QRect(number(0), number(1), number(2), number(3)));
+            }
+            return extents.size() == 3;
+        },
+        30000))
+        << "the accessibility registry says: " << screenReader.requests().toStdString();
+    const QRect client = extents.value(window);
+    EXPECT_FALSE(client.isEmpty());
+    RecordProperty("Extents", screenReader.requests().replace('\n', "; ").toStdString());
+    for (const QString &name : { lastButton, picture }) {
+        SCOPED_TRACE(name.toStdString());
+        const QRect control = extents.value(name);
+        EXPECT_FALSE(control.isEmpty());
+        EXPECT_TRUE(client.contains(control))
+            << control.x() << "," << control.y() << " " << control.width() << "x"
+            << control.height() << " in " << client.x() << "," << client.y() << " "
+            << client.width() << "x" << client.height();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, OnTheScreen, testing::ValuesIn(screenCases),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 namespace {
@@ -128,3 +129,79 @@ TEST_P(PlaceOnScreenTest, KeepsTheWindowWholeInTheWorkArea)
 
 INSTANTIATE_TEST_SUITE_P(Window, PlaceOnScreenTest, testing::ValuesIn(placeCases),
     [](const testing::TestParamInfo<PlaceCase> &c) { return std::string(c.param.name); });
+
+namespace {
+
+// A window whose client area grows as 477 x 289 at 96 pixels per inch does, framed by the given
+// number of the screen's pixels, on a screen of ratio device pixels to one of the layout's.
+struct ScreenFitCase
+{
+    const char *name;
+    int screen;
+    int lowest;
+    TSize workArea;
+    double ratio;
+    TSize frame;
+    int expected;
+    TSize expectedOuter;
+};
+
+void PrintTo(const ScreenFitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+TSize outerAt(const ScreenFitCase &c, int pixelsPerInch)
+{
+    const auto round = [](double value) { return static_cast<int>(std::lround(value)); };
+    return { round(round(477.0 * pixelsPerInch / 96) * c.ratio) + c.frame.Width,
+        round(round(289.0 * pixelsPerInch / 96) * c.ratio) + c.frame.Height };
+}
+
+constexpr TSize windowsFrame { 16, 39 };
+constexpr TSize noFrame { 0, 0 };
+
+const ScreenFitCase screenFitCases[] = {
+    { "FitsAtTheScreensResolutionAndKeepsIt", 144, 96, { 1920, 1040 }, 1, windowsFrame, 144,
+        { 732, 473 } },
+    { "At144On640x480ShrinksToTheWidestThatFits", 144, 96, { 640, 480 }, 1, windowsFrame, 125,
+        { 637, 415 } },
+    { "At240OnALaptopShrinksToTheTallestThatFits", 240, 96, { 1366, 728 }, 1, windowsFrame, 229,
+        { 1154, 728 } },
+    { "At192On800x600", 192, 96, { 800, 600 }, 1, windowsFrame, 157, { 796, 512 } },
+    { "TooSmallEvenAt96StaysAt96", 144, 96, { 300, 200 }, 1, windowsFrame, 96, { 493, 328 } },
+    { "BelowTheDesignResolutionKeepsItsOwn", 72, 96, { 640, 480 }, 1, windowsFrame, 72,
+        { 374, 256 } },
+    { "At96On640x480Stays", 96, 96, { 640, 480 }, 1, windowsFrame, 96, { 493, 328 } },
+    { "ScaledBy1AndAHalfOn640x480", 96, 64, { 640, 480 }, 1.5, noFrame, 85, { 633, 384 } },
+    { "ScaledBy1AndAHalfOn800x600Fits", 96, 64, { 800, 600 }, 1.5, noFrame, 96, { 716, 434 } },
+    { "ScaledBy1AndAHalfTooSmallGoesDownToThe96DpiWindow", 96, 64, { 400, 300 }, 1.5, noFrame, 64,
+        { 477, 290 } },
+};
+
+class ResolutionToFitTest : public testing::TestWithParam<ScreenFitCase>
+{
+};
+
+} // namespace
+
+TEST_P(ResolutionToFitTest, IsTheLargestAtWhichTheWholeWindowFits)
+{
+    const ScreenFitCase &c = GetParam();
+    int asked = 0;
+    const int got = ResolutionToFit(c.screen, c.lowest, c.workArea, [&](int pixelsPerInch) {
+        ++asked;
+        EXPECT_LE(pixelsPerInch, c.screen);
+        EXPECT_GT(pixelsPerInch, c.lowest);
+        return outerAt(c, pixelsPerInch);
+    });
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(outerAt(c, got), c.expectedOuter);
+    // A window that fits at the screen's resolution is measured there alone.
+    if (c.expected == c.screen && c.screen > c.lowest) {
+        EXPECT_EQ(asked, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ResolutionToFitTest, testing::ValuesIn(screenFitCases),
+    [](const testing::TestParamInfo<ScreenFitCase> &c) { return std::string(c.param.name); });

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -246,6 +247,67 @@ TEST_F(ResolutionChange, LaysTheWindowOutAsIfItHadStartedThere)
             expectSameLook(lookOf(form), lookOf(there));
         }
     }
+}
+
+namespace {
+
+// The control's window rectangle in the form's client area.
+RECT rectInClient(HWND form, HWND control)
+{
+    RECT r {};
+    GetWindowRect(control, &r);
+    MapWindowPoints(HWND_DESKTOP, form, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+} // namespace
+
+// Told that it is now on a monitor of 288 dpi, where the window would be 1431 pixels wide on a
+// screen 1280 wide: it is laid out at the largest resolution at which it fits, at the place the
+// system suggests or as near to it as keeps it whole, every control whole inside it.
+TEST_F(ResolutionChange, ToAResolutionTooLargeForTheScreenFitsTheWholeWindow)
+{
+    TForm1 form;
+    show(form);
+    RECT suggested { 100, 50, 1600, 1000 };
+    SendMessageW(
+        WindowOf(&form), WM_DPICHANGED, MAKEWPARAM(288, 288), reinterpret_cast<LPARAM>(&suggested));
+    UpdateWindow(WindowOf(&form));
+    PumpMessages(100);
+
+    RECT outer {};
+    GetWindowRect(WindowOf(&form), &outer);
+    MONITORINFO monitor {};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(
+        GetMonitorInfoW(MonitorFromWindow(WindowOf(&form), MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT &work = monitor.rcWork;
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_GE(outer.top, work.top);
+    EXPECT_LE(outer.right, work.right) << "the window is " << outer.right - outer.left << " wide";
+    EXPECT_LE(outer.bottom, work.bottom) << "the window is " << outer.bottom - outer.top << " high";
+    EXPECT_EQ(outer.left, std::min(100L, work.right - (outer.right - outer.left)));
+    EXPECT_EQ(outer.top, std::min(50L, work.bottom - (outer.bottom - outer.top)));
+
+    // Larger than at the prefix's resolution, smaller than at 288 dpi.
+    const TSize client = clientSizeOf(WindowOf(&form));
+    EXPECT_GT(client.Width,
+        TLayoutScale(TForm::TextHeight(WindowFontAt(PrefixDpi)))(Layout::ClientSize).Width);
+    EXPECT_LT(
+        client.Width, TLayoutScale(TForm::TextHeight(WindowFontAt(288)))(Layout::ClientSize).Width);
+    for (TWinControl *control : { static_cast<TWinControl *>(form.Buttons.back()),
+             static_cast<TWinControl *>(form.Image1) }) {
+        SCOPED_TRACE(Utf8(WideOf(control->Name())));
+        const RECT r = rectInClient(WindowOf(&form), WindowOf(control));
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LE(r.right, client.Width);
+        EXPECT_LE(r.bottom, client.Height);
+    }
+    // The picture in its box as the rule fits it, fonts as at that resolution.
+    const TBounds box = BoundsInParent(WindowOf(form.Image1));
+    const TBounds fit = ProportionalRect({ 261, 384 }, { box.Width, box.Height });
+    EXPECT_EQ(ShownSize(*form.Image1), (TSize { fit.Width, fit.Height }));
 }
 
 // Made on a monitor of another resolution than the system's, the window lays itself out for that

@@ -62,7 +62,8 @@ template<typename Predicate> bool waitFor(Predicate predicate, int timeoutMs = 3
 }
 
 // One line of window-query.exe: a window or a control, its text, its client area on screen and
-// its whole rectangle there, frame included.
+// its whole rectangle there, frame included; for the window the work area of its monitor (left,
+// top, right, bottom).
 struct Control
 {
     std::string className;
@@ -72,6 +73,7 @@ struct Control
     int right = 0;
     int bottom = 0;
     std::array<int, 4> outer {};
+    std::optional<std::array<int, 4>> workArea;
 };
 
 std::vector<Control> parseQuery(const std::string &output)
@@ -91,6 +93,12 @@ std::vector<Control> parseQuery(const std::string &output)
             continue;
         std::istringstream(area) >> c.left >> c.top >> c.right >> c.bottom;
         std::istringstream(outer) >> c.outer[0] >> c.outer[1] >> c.outer[2] >> c.outer[3];
+        std::string work;
+        if (std::getline(fields, work, '\t') && !work.empty()) {
+            std::array<int, 4> r {};
+            std::istringstream(work) >> r[0] >> r[1] >> r[2] >> r[3];
+            c.workArea = r;
+        }
         controls.push_back(c);
     }
     return controls;
@@ -541,9 +549,15 @@ struct ScreenCase
 {
     const char *name;
     const char *screen;
+    // The screen's size, or the virtual desktop's.
     int width;
     int height;
     int pixelsPerInch;
+    // Whether the window at the screen's resolution is larger than the work area, and is laid
+    // out smaller to fit.
+    bool shrinks;
+    // A virtual desktop of Wine's explorer ("WxH") with a task bar along its bottom, which the
+    // work area ends above; none for the X screen itself.
     const char *virtualDesktop = nullptr;
 };
 
@@ -553,13 +567,20 @@ void PrintTo(const ScreenCase &c, std::ostream *out)
 }
 
 const ScreenCase screenCases[] = {
-    { "FitsAndStaysAt227x285", "1280x1024x24", 1280, 1024, 96 },
-    { "Small640x480Screen", "640x480x24", 640, 480, 96 },
-    { "Laptop1366x768At150Percent", "1366x768x24", 1366, 768, 144 },
-    { "Screen800x600At200PercentIsSmallerThanTheWindow", "800x600x24", 800, 600, 192 },
+    { "FitsAndStaysAt227x285", "1280x1024x24", 1280, 1024, 96, false },
+    { "Small640x480Screen", "640x480x24", 640, 480, 96, false },
+    { "Laptop1366x768At150Percent", "1366x768x24", 1366, 768, 144, false },
+    { "Screen640x480At150PercentShrinksToFit", "640x480x24", 640, 480, 144, true },
+    { "Screen800x600At200PercentShrinksToFit", "800x600x24", 800, 600, 192, true },
+    { "Laptop1366x768At250PercentShrinksToFit", "1366x768x24", 1366, 768, 240, true },
+    { "Screen1024x768At300PercentShrinksToFit", "1024x768x24", 1024, 768, 288, true },
     // The task bar is 20 pixels high at 96 dpi (measured): the window must stand above it, not
     // at (227, 285) across it.
-    { "AboveTheTaskBarOfA1024x600Desktop", "1280x1024x24", 1024, 580, 96, "1024x600" },
+    { "AboveTheTaskBarOfA1024x600Desktop", "1280x1024x24", 1024, 600, 96, false, "1024x600" },
+    { "AboveTheTaskBarOfAn800x600DesktopAt150Percent", "1280x1024x24", 800, 600, 144, false,
+        "800x600" },
+    { "AboveTheTaskBarOfA1366x768DesktopAt250PercentShrinksToFit", "1366x768x24", 1366, 768, 240,
+        true, "1366x768" },
 };
 
 class WindowsProgramOnTheScreen : public WineProgramTest,
@@ -601,28 +622,68 @@ protected:
 
 } // namespace
 
-// At (227, 285) when the whole window fits there; else moved the least distance that keeps it
-// whole on the screen, or to its top-left corner when it is larger.
+// The whole window on the screen, and every control whole in it: laid out at the screen's
+// resolution when it fits, else at the largest at which it does; at (227, 285) when it fits
+// there, else moved the least distance that keeps it whole.
 TEST_P(WindowsProgramOnTheScreen, TheWholeWindowIsOnTheScreen)
 {
     const ScreenCase &c = GetParam();
     startProgram();
-    const auto outer = outerRectangle();
-    ASSERT_TRUE(outer);
-    const auto [left, top, width, height] = *outer;
+    // The outer rectangle and the work area as the program's monitor has them.
+    ASSERT_TRUE(form.workArea) << "no work area reported";
+    const auto [left, top, right, bottom] = form.outer;
+    const auto [workLeft, workTop, workRight, workBottom] = *form.workArea;
+    const int width = right - left;
+    const int height = bottom - top;
     RecordProperty("Outer", std::to_string(width) + "x" + std::to_string(height));
-    const int expectedLeft = width > c.width ? 0 : std::min(227, c.width - width);
-    const int expectedTop = height > c.height ? 0 : std::min(285, c.height - height);
-    EXPECT_EQ(left, expectedLeft);
-    EXPECT_EQ(top, expectedTop);
-    if (c.pixelsPerInch == 96 && c.width >= 1280) {
-        EXPECT_EQ(left, 227);
-        EXPECT_EQ(top, 285);
+    RecordProperty("WorkArea", std::to_string(workRight) + "x" + std::to_string(workBottom));
+    if (c.virtualDesktop) {
+        EXPECT_EQ(workRight, c.width);
+        EXPECT_LT(workBottom, c.height) << "no task bar";
+    } else {
+        EXPECT_EQ(*form.workArea, (std::array<int, 4> { 0, 0, c.width, c.height }));
+        // The X server shows it there too, frame included (Wine draws it).
+        EXPECT_EQ(outerRectangle(), (std::array<int, 4> { left, top, width, height }));
     }
-    // The last button can be pressed where it stands.
-    const Control &last = buttons.back();
-    EXPECT_LE(last.bottom, c.height);
-    EXPECT_LE(last.right, c.width);
+    EXPECT_GE(left, workLeft);
+    EXPECT_GE(top, workTop);
+    EXPECT_LE(right, workRight) << "the window runs past the work area's right edge";
+    EXPECT_LE(bottom, workBottom) << "the window runs past the work area's bottom edge";
+    EXPECT_EQ(left, std::min(227, workRight - width));
+    EXPECT_EQ(top, std::min(285, workBottom - height));
+    if (c.pixelsPerInch == 96) {
+        EXPECT_EQ(form.right - form.left, 477);
+        EXPECT_EQ(form.bottom - form.top, 289);
+    }
+    // Laid out smaller only where the window at the screen's resolution does not fit, and then no
+    // smaller than the window at 96 pixels per inch.
+    const int clientWidth = form.right - form.left;
+    const int clientHeight = form.bottom - form.top;
+    const double scaled = 477.0 * c.pixelsPerInch / 96;
+    if (c.shrinks) {
+        EXPECT_LT(clientWidth, scaled);
+        EXPECT_GE(clientWidth, 477);
+        EXPECT_GE(clientHeight, 289);
+    } else {
+        EXPECT_NEAR(clientWidth, scaled, scaled / 13);
+    }
+
+    // The last button and the picture are whole in the client area, and the last button can be
+    // pressed where it stands.
+    std::optional<Control> picture;
+    for (const Control &control : query("Qorvane"))
+        if (control.className == "TImage")
+            picture = control;
+    ASSERT_TRUE(picture) << "no picture among the controls";
+    for (const Control &control : { buttons.back(), *picture }) {
+        SCOPED_TRACE(control.className + " " + control.text);
+        EXPECT_GT(control.right, control.left);
+        EXPECT_GT(control.bottom, control.top);
+        EXPECT_GE(control.left, form.left);
+        EXPECT_GE(control.top, form.top);
+        EXPECT_LE(control.right, form.right);
+        EXPECT_LE(control.bottom, form.bottom);
+    }
     ASSERT_TRUE(clickButton(4));
     const TDocumentEntry &entry = DocumentCatalogue.Row(4);
     EXPECT_TRUE(waitFor([&] {
