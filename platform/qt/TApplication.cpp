@@ -186,6 +186,8 @@ const QIcon &IconOf(const TApplication &application)
 
 void TApplication::adopt(TForm *form)
 {
+    // Its window made now, the form is fitted again to each screen it goes to.
+    form->MakeWindow();
     m_native->forms.emplace_back(form);
     if (!m_native->mainForm)
         m_native->mainForm = form;

@@ -4,6 +4,7 @@
 // window at that scale does not fit. Fitted again each time, it lies whole on each, and looks on
 // the first again as it did at the start.
 #include "TestSupport.h"
+#include "platform/TApplication.h"
 #include "platform/TButton.h"
 #include "platform/TImage.h"
 #include "platform/qt/NativeAccess.h"
@@ -67,8 +68,14 @@ TEST(WindowOnAnotherScreen, IsFittedToEachScreenItGoesTo)
     ASSERT_EQ(QGuiApplication::primaryScreen(), large);
     ASSERT_DOUBLE_EQ(small->devicePixelRatio(), 1.5);
 
-    TForm1 form;
-    form.MakeWindow();
+    // Taken by the application, as the program takes its form.
+    int argc = 1;
+    char name[] = "qorvane";
+    char *argv[] = { name, nullptr };
+    TApplication application(argc, argv);
+    TForm1 *taken = nullptr;
+    application.CreateForm(taken);
+    const TForm1 &form = *taken;
     QWidget *window = WidgetOf(&form);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
