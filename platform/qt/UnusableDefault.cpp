@@ -40,6 +40,15 @@ QByteArray text(GKeyFile *file, const char *key, bool localized = false)
     return result;
 }
 
+// The folders of installed desktop entries, the user's first.
+QByteArrayList applicationFolders()
+{
+    QByteArrayList folders { QByteArray(g_get_user_data_dir()) + "/applications" };
+    for (const char *const *folder = g_get_system_data_dirs(); *folder; ++folder)
+        folders.append(QByteArray(*folder) + "/applications");
+    return folders;
+}
+
 // The mimeapps.list files in the order they count: each folder of the user's and the system's
 // configuration, then of their data's applications, with the current desktops' own lists first.
 QByteArrayList listFiles()
@@ -47,9 +56,7 @@ QByteArrayList listFiles()
     QByteArrayList folders { g_get_user_config_dir() };
     for (const char *const *folder = g_get_system_config_dirs(); *folder; ++folder)
         folders.append(*folder);
-    folders.append(QByteArray(g_get_user_data_dir()) + "/applications");
-    for (const char *const *folder = g_get_system_data_dirs(); *folder; ++folder)
-        folders.append(QByteArray(*folder) + "/applications");
+    folders.append(applicationFolders());
     const QByteArrayList desktops = qgetenv("XDG_CURRENT_DESKTOP").toLower().split(':');
     QByteArrayList files;
     for (const QByteArray &folder : folders) {
@@ -81,9 +88,7 @@ QByteArray entryFile(const QByteArray &folder, const QByteArray &id)
 
 QByteArray installedEntry(const QByteArray &id)
 {
-    QByteArrayList folders { QByteArray(g_get_user_data_dir()) + "/applications" };
-    for (const char *const *folder = g_get_system_data_dirs(); *folder; ++folder)
-        folders.append(QByteArray(*folder) + "/applications");
+    const QByteArrayList folders = applicationFolders();
     for (const QByteArray &folder : folders) {
         const QByteArray found = entryFile(folder, id);
         if (!found.isEmpty())
